@@ -31,6 +31,7 @@ void BM_HtmlBytesToTree(benchmark::State& state) {
             KsHTMLParser parser(stream, &writer);
             parser.SetCharset(u"utf-8");
             parser.Parse();
+            writer.finish();
         }
         treeBytes = document->memoryUsage().total();
         nodes = document->itemCount();

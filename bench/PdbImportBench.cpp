@@ -10,12 +10,12 @@
 #include <string>
 
 #include "engine/books/PDBFile.h"
-#include "engine/books/PdbBookImport.h"
 #include "engine/core/StringConvert.h"
 #include "engine/dom/BuiltinNameTables.h"
 #include "engine/dom/ldomDocument.h"
 #include "engine/streams/KsFileStream.h"
 #include "engine/streams/KsMemoryStream.h"
+#include "engine/view/LoadPdbBook.h"
 #include "tests/support/books/PdbBookWriter.h"
 
 namespace {

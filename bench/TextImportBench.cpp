@@ -7,10 +7,10 @@
 
 #include "engine/dom/BuiltinNameTables.h"
 #include "engine/dom/ldomDocument.h"
-#include "engine/dom/ldomTextImport.h"
 #include "engine/streams/KsMemoryStream.h"
 #include "engine/text/KsTextParser.h"
 #include "engine/text/KsXMLParserCallback.h"
+#include "engine/view/KsDocumentImport.h"
 #include "tests/support/GeneratedStream.h"
 
 namespace {
@@ -68,7 +68,12 @@ void ImportBook(benchmark::State& state, BookLayout layout) {
         loadBuiltinNameTables(document);
         KsRef<KsStream> stream = CreateMemoryStream(book.data(), static_cast<ks_pos_t>(book.size()),
                                                     MemoryCopy::Wrap, KS_MODE_READ);
-        if (!ImportTextDocument(stream, document)) state.SkipWithError("not imported");
+        KsDocumentImport import(document);
+        KsBookPart part;
+        part.stream = stream;
+        part.parser = KsPartParser::Text;
+        if (import.import(part) != KsImportStatus::Parsed) state.SkipWithError("not imported");
+        import.finish();
         benchmark::DoNotOptimize(document.getRootNode());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *

@@ -95,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (inner) writer.OnTagClose(nullptr, u"p");
         writer.OnTagClose(nullptr, u"binary");
         writer.OnStop();
+        writer.finish();
     }
     const ldomNode* binary = document->nodeForRef(binaryRef);
     if (!binary) return 0;

@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ldomDocumentWriter writer(&document, headerOnly);
         KsXMLParser parser(stream, &writer, check);
         if (parser.CheckFormat()) parser.Parse();
+        writer.finish();
     }
     (void)Fb2Title(&document);
     (void)Fb2Language(&document);

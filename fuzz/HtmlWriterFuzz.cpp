@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ldomDocumentWriterFilter writer(&document, headerOnly, kHtmlAutoCloseRules);
         KsHTMLParser parser(stream, &writer);
         if (parser.CheckFormat()) parser.Parse();
+        writer.finish();
     }
     writer_fuzz::CheckDocument(document, data, size);
     return 0;

@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/books/PdbBookImport.h"
 #include "engine/dom/BuiltinNameTables.h"
 #include "engine/dom/ldomDocument.h"
 #include "engine/dom/ldomPathPosition.h"
 #include "engine/graphics/KsImageSource.h"
 #include "engine/streams/KsMemoryStream.h"
+#include "engine/view/LoadPdbBook.h"
 
 namespace {
 

@@ -6,10 +6,6 @@
 #include "engine/css/ldomDocumentStyles.h"
 #include "engine/dom/ldomDocument.h"
 
-bool ldomDocumentWriterStyles::available(const ldomDocument& document) {
-    return static_cast<bool>(document.styles().defaultStyle());
-}
-
 bool ldomDocumentWriterStyles::internalStylesEnabled() const {
     return document_.styles().internalStylesEnabled();
 }

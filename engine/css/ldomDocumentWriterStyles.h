@@ -10,10 +10,6 @@ class ldomDocumentWriterStyles final : public ldomWriterStyles {
 public:
     explicit ldomDocumentWriterStyles(ldomDocument& document) : document_(document) {}
 
-    // Whether the document is set up for styles (it has its default style, see setRenderProps);
-    // writers given no styles build the bare tree.
-    static bool available(const ldomDocument& document);
-
     bool internalStylesEnabled() const override;
     void initNodeStyle(ldomNode* element) override;
     CssDisplay computedDisplay(const ldomNode* element) const override;

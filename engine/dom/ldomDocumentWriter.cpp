@@ -37,10 +37,16 @@ ldomDocumentWriter::ldomDocumentWriter(ldomDocument* document, WriterHeaderOnly 
     }
 }
 
-ldomDocumentWriter::~ldomDocumentWriter() {
+// A writer that was not finished leaves its open elements as they are.
+ldomDocumentWriter::~ldomDocumentWriter() = default;
+
+void ldomDocumentWriter::finish() {
+    if (finished_) return;
+    finished_ = true;
     closeAllFrames();
     if (styles_) {
         if (fb2StyleSheetPushed_) styles_->popStyleSheet();
+        fb2StyleSheetPushed_ = false;
         if (ldomNode* root = document_->getRootNode()) styles_->initNodeStyle(root);
         styles_->initRenderMethods();
     }

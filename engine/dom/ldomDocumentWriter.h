@@ -41,6 +41,11 @@ public:
     bool OnBinaryData(const string16& name, const uint8_t* data, int size) override;
     void OnMetaProperty(const char* name, const string8& value) override;
 
+    // Ends the document: closes what is still open and, with a style side, gives the root its
+    // style and every element its render method; then the memory report. Call it once the
+    // last event is in (the writer's destructor does none of this); later calls do nothing.
+    void finish();
+
     ldomDocument* getDocument() const { return document_; }
     // A closing tag did not match the innermost open element (or came with none open).
     bool hadMismatch() const { return mismatch_; }
@@ -95,6 +100,7 @@ private:
     ldomWriterStyles* styles_;
     std::vector<std::unique_ptr<ldomWriterFrame>> frames_;
     bool mismatch_ = false;
+    bool finished_ = false;
     bool headerOnly_;
     bool fb2StyleSheetPushed_ = false;
     int stopTagId_ = -2;

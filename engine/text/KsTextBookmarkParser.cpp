@@ -72,6 +72,7 @@ bool KsTextBookmarkParser::Parse() {
     title.Append(bookTitle.Empty() ? fileName : bookTitle).AppendLatin1("  ");
 
     const string16 encoding = GetEncodingName();
+    callback_->OnStart(this);
     callback_->OnTagOpen(kEmpty, u"?xml");
     callback_->OnAttribute(kEmpty, u"version", u"1.0");
     callback_->OnAttribute(kEmpty, u"encoding", encoding.CStr());
@@ -113,5 +114,6 @@ bool KsTextBookmarkParser::Parse() {
     }
     for (const char16_t* tag : {u"section", u"body", u"FictionBook"})
         callback_->OnTagClose(kEmpty, tag);
+    callback_->OnStop();
     return true;
 }

@@ -73,6 +73,7 @@ bool KsTextParser::Parse() {
     formatFlags_ = window.flags();
 
     const string16 encoding = GetEncodingName();
+    callback->OnStart(this);
     callback->OnTagOpen(u"", u"?xml");
     callback->OnAttribute(u"", u"version", u"1.0");
     callback->OnAttribute(u"", u"encoding", encoding.CStr());
@@ -101,6 +102,7 @@ bool KsTextParser::Parse() {
         (void)window.DoParaPerLineImport(callback);
     callback->OnTagClose(u"", u"body");
     callback->OnTagClose(u"", u"FictionBook");
+    callback->OnStop();
     windowPeak_ = window.peak();
     return true;
 }

@@ -25,7 +25,7 @@ public:
     // line break.
     bool CheckFormat() override;
     // Reads the whole stream through a sliding window of lines (memory stays bounded for any
-    // file) and sends the document's events. Always true; sends neither OnStart nor OnStop.
+    // file) and sends the document's events, OnStart first and OnStop last. Always true.
     bool Parse() override;
 
     bool IsPreformatted() const { return layout_ == TextLayout::Preformatted; }

@@ -28,8 +28,8 @@ enum KsTextFlags : int {
 };
 
 // The receiver of the events of one parse (the document writers, and readers of their own such
-// as the EPUB encryption list). Strings are UTF-16 and valid only during the call. The XML, HTML
-// and RTF parsers send OnStart first and OnStop last; the plain-text parsers send neither.
+// as the EPUB encryption list). Strings are UTF-16 and valid only during the call. Every parser
+// sends OnStart first and OnStop last.
 class KsXMLParserCallback {
 public:
     virtual ~KsXMLParserCallback() = default;

@@ -6,10 +6,11 @@
 #include "engine/css/ldomDocumentStyles.h"
 #include "engine/dom/BuiltinNameTables.h"
 #include "engine/dom/ldomDocument.h"
-#include "engine/dom/ldomDocumentWriter.h"
 #include "engine/graphics/KsFontManager.h"
+#include "engine/streams/KsMemoryStream.h"
 #include "engine/view/DefaultStyleSheet.h"
 #include "engine/view/DocFormat.h"
+#include "engine/view/KsDocumentImport.h"
 #include "engine/view/ViewSettingsDefaults.h"
 #include "engine/view/ViewSettingsKeys.h"
 
@@ -70,6 +71,7 @@ void KsDocView::newDocument() {
     position_ = ldomPosition();
     doc_.reset();
     auto document = std::make_unique<ldomDocument>();
+    ++documentNumber_;
     clearPageImageCache();
     document->setProps(docProps_);
     uint32_t flags = 0;
@@ -92,59 +94,64 @@ void KsDocView::setFormatId(int formatId) {
     docProps_->writeText("doc.file.format", DocFormatName(formatId));
 }
 
+namespace {
+
+// Text as the content of an XML element.
+string8 XmlEscaped(const string16& text) {
+    string8 out;
+    const string8 utf8 = String16ToUtf8(text);
+    for (int32_t i = 0; i < utf8.Length(); ++i) {
+        switch (utf8[i]) {
+            case '&':
+                out.Append("&amp;");
+                break;
+            case '<':
+                out.Append("&lt;");
+                break;
+            case '>':
+                out.Append("&gt;");
+                break;
+            default:
+                out.Append(utf8[i]);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 void KsDocView::makeMessageDocument(const string16& title, const string16& message) {
     closeDocument();
     showCover_ = false;
     newDocument();
     scrollPos_ = 0;
     page_ = 0;
+    // A small FictionBook, read like any book so that it is styled like one.
+    const string8 escapedTitle = XmlEscaped(title);
+    string8 fb2(
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<FictionBook><description>"
+        "<title-info><book-title><lang>");
+    fb2.Append(escapedTitle);
+    fb2.Append("</lang></book-title></title-info></description><body>");
+    if (!title.Empty()) {
+        fb2.Append("<title><p>");
+        fb2.Append(escapedTitle);
+        fb2.Append("</p></title>");
+    }
+    fb2.Append("<p>");
+    fb2.Append(XmlEscaped(message));
+    fb2.Append("</p></body></FictionBook>\n");
+    applyStyleSheet();
+    updateLayoutParams(0, 0);
     {
-        ldomDocumentWriter writer(doc_.get());
-        writer.OnStart(nullptr);
-        auto open = [&](const char16_t* name) { writer.OnTagOpen(u"", name); };
-        auto body = [&]() { writer.OnTagBody(); };
-        auto close = [&](const char16_t* name) { writer.OnTagClose(u"", name); };
-        auto text = [&](const string16& t) {
-            if (!t.Empty()) writer.OnText(t.CStr(), t.Length(), 0);
-        };
-        open(u"?xml");
-        writer.OnAttribute(u"", u"version", u"1.0");
-        writer.OnAttribute(u"", u"encoding", u"utf-8");
-        writer.OnTagBody();
-        close(u"?xml");
-        open(u"FictionBook");
-        body();
-        open(u"description");
-        body();
-        open(u"title-info");
-        body();
-        open(u"book-title");
-        body();
-        open(u"lang");
-        body();
-        text(title);
-        close(u"lang");
-        close(u"book-title");
-        close(u"title-info");
-        close(u"description");
-        open(u"body");
-        body();
-        if (!title.Empty()) {
-            open(u"title");
-            body();
-            open(u"p");
-            body();
-            text(title);
-            close(u"p");
-            close(u"title");
-        }
-        open(u"p");
-        body();
-        text(message);
-        close(u"p");
-        close(u"body");
-        close(u"FictionBook");
-        writer.OnStop();
+        KsDocumentImport import(*doc_);
+        KsBookPart part;
+        part.stream =
+            CreateMemoryStream(fb2.CStr(), size_t(fb2.Length()), MemoryCopy::Copy, KS_MODE_READ);
+        part.parser = KsPartParser::Fb2;
+        if (import.import(part) != KsImportStatus::Parsed)
+            LogError("makeMessageDocument: the message document does not parse");
+        import.finish();
     }
     applyStyleSheet();
     docProps_->removeAll();

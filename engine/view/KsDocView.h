@@ -12,6 +12,7 @@
 #include "engine/streams/KsContainer.h"
 #include "engine/streams/KsStream.h"
 
+class CssStyleSheet;
 class KsLoadingCallback;
 class ldomDocument;
 
@@ -115,6 +116,12 @@ private:
     KsRef<KsContainer> arcContainer_;
     std::unique_ptr<ldomDocument> doc_;
     string8 styleSheet_;
+    // The stylesheet text as last compiled, and for which document (documentNumber_ counts the
+    // documents the view has made).
+    std::unique_ptr<CssStyleSheet> compiledStyleSheet_;
+    string8 compiledStyleSheetText_;
+    uint64_t compiledForDocument_ = 0;
+    uint64_t documentNumber_ = 0;
     string16 fileName_;
     string16 altFileName_;
     int fileSize_ = 0;

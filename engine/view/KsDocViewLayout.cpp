@@ -12,8 +12,18 @@ void KsDocView::applyStyleSheet() {
     KsRef<TnPropAccessor> styles = settings_->subset("styles.");
     const string8 css = ExpandStyleSheetPlaceholders(styleSheet_, *styles);
     CssStyleSheet& sheet = doc_->getStyleSheet();
+    // The text is compiled once per document; later calls restore the compiled rules (the
+    // writers add the book's own stylesheets on top of them while a book is read).
+    if (compiledStyleSheet_ && compiledForDocument_ == documentNumber_ &&
+        compiledStyleSheetText_ == css) {
+        sheet = *compiledStyleSheet_;
+        return;
+    }
     sheet.clear();
     if (!sheet.parse(css)) LogWarn("applyStyleSheet: the stylesheet has errors");
+    compiledStyleSheet_ = std::make_unique<CssStyleSheet>(sheet);
+    compiledStyleSheetText_ = css;
+    compiledForDocument_ = documentNumber_;
 }
 
 int KsDocView::pageContentWidth() const {

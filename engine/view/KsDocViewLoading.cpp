@@ -4,27 +4,20 @@
 
 #include "engine/books/BookFormatsPending.h"
 #include "engine/books/PdbBook.h"
-#include "engine/books/PdbBookImport.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringConvert.h"
 #include "engine/css/ldomDocumentStyles.h"
-#include "engine/css/ldomDocumentWriterStyles.h"
 #include "engine/dom/Fb2Metadata.h"
 #include "engine/dom/ldomDocument.h"
-#include "engine/dom/ldomDocumentWriter.h"
-#include "engine/dom/ldomDocumentWriterFilter.h"
 #include "engine/streams/KsDirectoryContainer.h"
 #include "engine/streams/KsFileStream.h"
 #include "engine/streams/KsTCRStream.h"
 #include "engine/streams/PathUtils.h"
-#include "engine/text/KsHTMLParser.h"
-#include "engine/text/KsRtfParser.h"
-#include "engine/text/KsTextBookmarkParser.h"
-#include "engine/text/KsTextParser.h"
-#include "engine/text/KsXMLParser.h"
 #include "engine/view/ArchiveEntryChoice.h"
 #include "engine/view/DocFormat.h"
 #include "engine/view/KsDocView.h"
+#include "engine/view/KsDocumentImport.h"
+#include "engine/view/LoadPdbBook.h"
 #include "engine/view/ViewSettingsKeys.h"
 
 namespace {
@@ -270,64 +263,30 @@ bool KsDocView::parseStream() {
         makeMessageDocument(string16("ERROR: Wrong document size"), string16(kCannotOpen));
         return false;
     }
-    // The writers must be gone before a message document replaces the document they write.
-    // With fonts the document has its default style, and elements get their styles as they
-    // are written; without, the bare tree is built.
-    ldomDocumentWriterStyles documentStyles(*doc_);
-    ldomWriterStyles* styles =
-        ldomDocumentWriterStyles::available(*doc_) ? &documentStyles : nullptr;
-    auto writer = std::make_unique<ldomDocumentWriter>(doc_.get(), WriterHeaderOnly::No, styles);
-    auto filter = std::make_unique<ldomDocumentWriterFilter>(doc_.get(), WriterHeaderOnly::No,
-                                                             kHtmlAutoCloseRules, styles);
 
-    // The candidates in order; the first whose format check accepts the stream parses it.
-    const bool preformatted = (doc_->styles().getDocFlags() & DOC_FLAG_PREFORMATTED_TEXT) != 0;
-    auto candidate = [&](int index) -> std::unique_ptr<KsFileFormatParser> {
-        switch (index) {
-            case 0:
-                setFormatId(doc_format_fb2);
-                return std::make_unique<KsXMLParser>(stream_, writer.get(), XmlRootCheck::AnyXml);
-            case 1:
-                setFormatId(doc_format_rtf);
-                return std::make_unique<KsRtfParser>(stream_, writer.get());
-            case 2:
-                setFormatId(doc_format_html);
-                return std::make_unique<KsHTMLParser>(stream_, filter.get());
-            case 3:
-                setFormatId(doc_format_txt_bookmark);
-                return std::make_unique<KsTextBookmarkParser>(stream_, writer.get());
-            case 4:
-                setFormatId(doc_format_txt);
-                return std::make_unique<KsTextParser>(
-                    stream_, writer.get(),
-                    preformatted ? TextLayout::Preformatted : TextLayout::Detect);
-            default:
-                return nullptr;
-        }
-    };
-    std::unique_ptr<KsFileFormatParser> parser;
-    for (int index = 0; !parser; ++index) {
-        parser = candidate(index);
-        if (!parser) break;
-        (void)stream_->SetPos(0);
-        if (!parser->CheckFormat()) parser.reset();
+    // The stylesheet and the layout parameters come first: the writers give every element its
+    // style as it is written, and they can do that only once the document has its default style.
+    applyStyleSheet();
+    updateLayoutParams(0, 0);
+    KsImportStatus status;
+    int accepted;
+    {
+        // The import (and its writers) must be gone before a message document replaces the
+        // document it writes.
+        KsDocumentImport import(*doc_, loadObserver_);
+        KsBookPart part;
+        part.stream = stream_;
+        status = import.import(part);
+        accepted = import.acceptedFormat();
+        import.finish();
     }
-    if (!parser) {
-        filter.reset();
-        writer.reset();
+    if (status == KsImportStatus::Rejected) {
         setFormatId(doc_format_none);
         makeMessageDocument(string16("ERROR: Unknown document format"), string16(kCannotOpen));
         return false;
     }
-
-    applyStyleSheet();
-    updateLayoutParams(0, 0);
-    parser->setProgressCallback(loadObserver_);
-    const bool parsed = parser->Parse();
-    parser.reset();
-    filter.reset();
-    writer.reset();
-    if (!parsed) {
+    setFormatId(accepted);
+    if (status == KsImportStatus::Failed) {
         makeMessageDocument(string16("ERROR: Bad document format"), string16(kCannotOpen));
         return false;
     }

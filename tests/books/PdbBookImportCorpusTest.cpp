@@ -11,11 +11,11 @@
 
 #include "engine/books/KsPDBContainer.h"
 #include "engine/books/PDBFile.h"
-#include "engine/books/PdbBookImport.h"
 #include "engine/dom/ldomDocument.h"
 #include "engine/dom/ldomPathPosition.h"
 #include "engine/graphics/KsImageSource.h"
 #include "engine/streams/KsFileStream.h"
+#include "engine/view/LoadPdbBook.h"
 #include "tests/support/DomTestSupport.h"
 #include "tests/support/ImageFixtures.h"
 #include "tests/support/TestSupport.h"

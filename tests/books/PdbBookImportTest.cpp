@@ -1,4 +1,4 @@
-#include "engine/books/PdbBookImport.h"
+#include "engine/view/LoadPdbBook.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Writers given the document's styles: the styles and render methods they leave on the tree are
 // those a full style pass computes afterwards, and the book's own stylesheets take effect.
-#include "engine/css/ldomDocumentWriterStyles.h"
+#include "engine/view/KsDocumentImport.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +27,19 @@ protected:
     std::unique_ptr<ldomDocument> NewDocument(KsRef<KsContainer> container = {}) {
         auto doc = MakeTestDocument();
         EXPECT_TRUE(doc->styles().setRenderProps(600, 800, font_, 100, nullptr));
-        EXPECT_TRUE(ldomDocumentWriterStyles::available(*doc));
         if (container) doc->setContainer(std::move(container));
         return doc;
     }
 
-    static void Import(ldomDocument& doc, const std::string& text, MarkupFormat format,
-                       ldomWriterStyles* styles) {
-        KsRef<KsStream> stream =
-            CreateMemoryStream(text.data(), text.size(), MemoryCopy::Copy, KS_MODE_READ);
-        ASSERT_EQ(ImportMarkupDocument(stream, doc, format, styles), format);
+    // Through the one import path: the writers get the document's styles when it has its
+    // default style.
+    static void Import(ldomDocument& doc, const std::string& text, KsPartParser format) {
+        KsDocumentImport import(doc);
+        KsBookPart part;
+        part.stream = CreateMemoryStream(text.data(), text.size(), MemoryCopy::Copy, KS_MODE_READ);
+        part.parser = format;
+        EXPECT_EQ(import.import(part), KsImportStatus::Parsed);
+        EXPECT_TRUE(import.finish());
     }
 
     // Every element in document order: name, render method and style hash.
@@ -67,7 +70,7 @@ protected:
 struct ShapeCase {
     const char* name;
     const char* text;
-    MarkupFormat format;
+    KsPartParser format;
 };
 
 TEST_F(WriterStyles, StylesWhileWritingEqualAFullStylePass) {
@@ -76,20 +79,23 @@ TEST_F(WriterStyles, StylesWhileWritingEqualAFullStylePass) {
          "<html><body><div> lead <p align=center>para</p> tail <em>x</em></div>"
          "<p style='display:none'>gone</p><table><tr><td>cell<td>two</table>"
          "<ul><li>one<li>two</ul></body></html>",
-         MarkupFormat::Html},
+         KsPartParser::Html},
         {"fb2",
          "<?xml version=\"1.0\"?><FictionBook><stylesheet>p { text-align: right }"
          "</stylesheet><body><section><title><p>T</p></title><p>text <emphasis>e"
          "</emphasis></p></section></body></FictionBook>",
-         MarkupFormat::Fb2},
+         KsPartParser::Fb2},
     };
     for (const ShapeCase& c : cases) {
         auto written = NewDocument();
-        ldomDocumentWriterStyles styles(*written);
-        Import(*written, c.text, c.format, &styles);
+        Import(*written, c.text, c.format);
 
-        auto bare = NewDocument();
-        Import(*bare, c.text, c.format, nullptr);
+        // Without its default style the document gets the bare tree; the full style pass runs
+        // once the render properties are set.
+        auto bare = MakeTestDocument();
+        Import(*bare, c.text, c.format);
+        EXPECT_FALSE(bare->styles().getStyle(bare->getRootNode())) << c.name;
+        EXPECT_TRUE(bare->styles().setRenderProps(600, 800, font_, 100, nullptr));
         ASSERT_TRUE(bare->styles().updateStyles()) << c.name;
 
         EXPECT_EQ(StyleShape(*written), StyleShape(*bare)) << c.name;
@@ -100,11 +106,10 @@ TEST_F(WriterStyles, StylesWhileWritingEqualAFullStylePass) {
 
 TEST_F(WriterStyles, Fb2StyleSheetAppliesToTheBody) {
     auto doc = NewDocument();
-    ldomDocumentWriterStyles styles(*doc);
     Import(*doc,
            "<?xml version=\"1.0\"?><FictionBook><stylesheet>p { text-align: center }"
            "</stylesheet><body><p>x</p></body></FictionBook>",
-           MarkupFormat::Fb2, &styles);
+           KsPartParser::Fb2);
     ldomNode* p = FirstElement(*doc, "p");
     ASSERT_TRUE(p);
     EXPECT_EQ(doc->styles().getStyle(p)->textAlign, CssTextAlign::Center);
@@ -115,11 +120,10 @@ TEST_F(WriterStyles, LinkedStyleSheetOfAnHtmlHeadIsRead) {
     KsRef<InMemoryContainer> files(new InMemoryContainer());
     files->AddFile(string16("book.css"), "p { text-align: right }");
     auto doc = NewDocument(files);
-    ldomDocumentWriterStyles styles(*doc);
     Import(*doc,
            "<html><head><link rel=stylesheet type=text/css href=book.css></head>"
            "<body><p>x</p></body></html>",
-           MarkupFormat::Html, &styles);
+           KsPartParser::Html);
     ldomNode* p = FirstElement(*doc, "p");
     ASSERT_TRUE(p);
     EXPECT_EQ(doc->styles().getStyle(p)->textAlign, CssTextAlign::Right);
@@ -128,8 +132,7 @@ TEST_F(WriterStyles, LinkedStyleSheetOfAnHtmlHeadIsRead) {
 TEST_F(WriterStyles, InternalStylesSwitchedOffIgnoreAlignAndStyleAttributes) {
     auto doc = NewDocument();
     doc->styles().setDocFlags(doc->styles().getDocFlags() & ~DOC_FLAG_ENABLE_INTERNAL_STYLES);
-    ldomDocumentWriterStyles styles(*doc);
-    Import(*doc, "<html><body><p align=center>x</p></body></html>", MarkupFormat::Html, &styles);
+    Import(*doc, "<html><body><p align=center>x</p></body></html>", KsPartParser::Html);
     EXPECT_EQ(TreeText(doc->getRootNode()).find("text-align"), std::string::npos)
         << TreeText(doc->getRootNode());
 }
@@ -140,10 +143,7 @@ TEST_F(WriterStyles, UnclosedTagsOfAHugeBookAreStyledAtTheCappedDepth) {
         page += "<div><b>";
     page += "deep</body></html>";
     auto doc = NewDocument();
-    {
-        ldomDocumentWriterStyles styles(*doc);
-        Import(*doc, page, MarkupFormat::Html, &styles);
-    }
+    Import(*doc, page, KsPartParser::Html);
     ldomNode* deep = doc->getRootNode()->lastTextDescendant();
     ASSERT_TRUE(deep);
     EXPECT_EQ(U8(deep->text()), "deep");
@@ -155,9 +155,20 @@ TEST_F(WriterStyles, UnclosedTagsOfAHugeBookAreStyledAtTheCappedDepth) {
     EXPECT_EQ(doc->checkInvariants(), "");
 }
 
-TEST_F(WriterStyles, NotAvailableBeforeTheRenderProperties) {
-    auto doc = MakeTestDocument();
-    EXPECT_FALSE(ldomDocumentWriterStyles::available(*doc));
+TEST_F(WriterStyles, FinishingTwiceChangesNothing) {
+    auto doc = NewDocument();
+    KsDocumentImport import(*doc);
+    KsBookPart part;
+    const std::string text = "<html><body><div>a<p>b</p>c</div></body></html>";
+    part.stream = CreateMemoryStream(text.data(), text.size(), MemoryCopy::Copy, KS_MODE_READ);
+    part.parser = KsPartParser::Html;
+    ASSERT_EQ(import.import(part), KsImportStatus::Parsed);
+    EXPECT_TRUE(import.finish());
+    const std::string shape = StyleShape(*doc);
+    EXPECT_TRUE(import.finish());
+    EXPECT_EQ(StyleShape(*doc), shape);
+    // Nothing more is read once the document is finished.
+    EXPECT_EQ(import.import(part), KsImportStatus::Rejected);
 }
 
 }  // namespace

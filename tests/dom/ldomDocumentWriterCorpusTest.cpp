@@ -11,10 +11,10 @@
 
 #include "engine/dom/Fb2Metadata.h"
 #include "engine/dom/ldomDocument.h"
-#include "engine/dom/ldomMarkupImport.h"
 #include "engine/dom/ldomPathPosition.h"
 #include "engine/dom/ldomXRange.h"
 #include "engine/streams/KsFileStream.h"
+#include "engine/view/KsDocumentImport.h"
 #include "tests/support/DomTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WordDiff.h"
@@ -26,10 +26,10 @@ bool EndsWith(const std::string& text, const std::string& tail) {
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-MarkupFormat FormatOf(const std::string& file) {
-    if (EndsWith(file, ".fb2")) return MarkupFormat::Fb2;
-    if (EndsWith(file, ".xhtml")) return MarkupFormat::Xml;
-    return MarkupFormat::Html;
+KsPartParser FormatOf(const std::string& file) {
+    if (EndsWith(file, ".fb2")) return KsPartParser::Fb2;
+    if (EndsWith(file, ".xhtml")) return KsPartParser::Xml;
+    return KsPartParser::Html;
 }
 
 std::unique_ptr<ldomDocument> Build(const std::string& file) {
@@ -37,8 +37,12 @@ std::unique_ptr<ldomDocument> Build(const std::string& file) {
     KsRef<KsStream> stream = OpenFileStream(U16((CorpusDir() + "/" + file).c_str()), KS_MODE_READ);
     EXPECT_TRUE(stream) << file;
     if (!stream) return nullptr;
-    const MarkupFormat format = FormatOf(file);
-    EXPECT_EQ(ImportMarkupDocument(stream, *doc, format), format) << file;
+    KsDocumentImport import(*doc);
+    KsBookPart part;
+    part.stream = stream;
+    part.parser = FormatOf(file);
+    EXPECT_EQ(import.import(part), KsImportStatus::Parsed) << file;
+    import.finish();
     return doc;
 }
 
@@ -129,7 +133,7 @@ TEST(DocumentWriterCorpus, TreesKeepTheBodyWords) {
                                          file.substr(file.find('/') + 1) + ".txt";
         std::vector<std::string> expected = SplitWords(ReadFileBytes(expectedPath));
         const TextNodes textNodes =
-            FormatOf(file) == MarkupFormat::Html ? TextNodes::Joined : TextNodes::Spaced;
+            FormatOf(file) == KsPartParser::Html ? TextNodes::Joined : TextNodes::Spaced;
         std::vector<std::string> ours = SplitWords(BodyText(*doc, textNodes));
         const double ratio = InOrderWordRatio(expected, ours);
         std::printf("%-50s %8zu %8zu %7.2f%%\n", file.c_str(), expected.size(), ours.size(),
@@ -144,7 +148,7 @@ TEST(DocumentWriterCorpus, Fb2TitleAndAuthorsOfTheDescription) {
     if (RunCommand("xmllint --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xmllint";
     int checked = 0;
     for (const std::string& file : CorpusMarkupFiles()) {
-        if (FormatOf(file) != MarkupFormat::Fb2) continue;
+        if (FormatOf(file) != KsPartParser::Fb2) continue;
         auto doc = Build(file);
         ASSERT_TRUE(doc);
         const std::string title =

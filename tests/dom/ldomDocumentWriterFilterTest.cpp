@@ -26,7 +26,7 @@ std::string PageOf(const char* body) {
 class HtmlAutoClose : public testing::TestWithParam<TreeCase> {};
 
 TEST_P(HtmlAutoClose, BuildsTheExpectedTree) {
-    auto doc = ParseMarkupText(PageOf(GetParam().body), MarkupFormat::Html);
+    auto doc = ParseMarkupText(PageOf(GetParam().body), KsPartParser::Html);
     EXPECT_EQ(ChildrenTreeText(*doc, "body"), GetParam().tree) << GetParam().body;
     EXPECT_EQ(doc->checkInvariants(), "");
 }
@@ -140,21 +140,21 @@ TEST(HtmlWriter, PreformattedBookMode) {
 
 TEST(HtmlWriter, EmptyPreIsRemovedInPreformattedBookMode) {
     auto doc = ParseMarkupText(PageOf("<div align='right'><form></form></div><p>a</p><pre></pre>"),
-                               MarkupFormat::Html);
+                               KsPartParser::Html);
     EXPECT_EQ(ChildrenTreeText(*doc, "body"), "<p>a</p>\n");
 }
 
 TEST(HtmlWriter, TitleOfTheHeadBecomesTheDocumentTitle) {
     auto doc = ParseMarkupText(
         "<html><head><title>  The Book  </title></head><body><title>not this</title></body></html>",
-        MarkupFormat::Html);
+        KsPartParser::Html);
     EXPECT_EQ(U8(doc->getProps()->readTextOr("doc.title", "")), "The Book");
 
     // A book of several pages (a MOBI book's markup) keeps the first page's title.
     doc = ParseMarkupText(
         "<html><head><title>The Waste Land</title></head><body>I</body></html>"
         "<html><head><title>Table of Contents</title></head><body>II</body></html>",
-        MarkupFormat::Html);
+        KsPartParser::Html);
     EXPECT_EQ(U8(doc->getProps()->readTextOr("doc.title", "")), "The Waste Land");
 }
 
@@ -165,7 +165,7 @@ TEST(HtmlWriter, HeadElementsAreVoid) {
         "<html><head><meta charset=utf-8><meta name=a content=b><base href=x/>"
         "<title>After Metas</title><link rel=stylesheet type=text/css href=a.css>"
         "<link rel=icon href=i.png></head><body><p>x</p></body></html>",
-        MarkupFormat::Html);
+        KsPartParser::Html);
     EXPECT_EQ(U8(doc->getProps()->readTextOr("doc.title", "")), "After Metas");
     EXPECT_EQ(ChildrenTreeText(*doc, "head"),
               "<meta charset=\"utf-8\"/>\n<meta name=\"a\" content=\"b\"/>\n"
@@ -191,7 +191,7 @@ TEST(HtmlWriter, NestingIsCappedAndTheTreeStaysBalanced) {
     for (int i = 0; i < 100000; ++i)
         body += "</b></div>";
     body += "<p>after</p>";
-    auto doc = ParseMarkupText(PageOf(body.c_str()), MarkupFormat::Html);
+    auto doc = ParseMarkupText(PageOf(body.c_str()), KsPartParser::Html);
     // Elements stop at the limit, the text below it: one level deeper.
     EXPECT_EQ(Depth(*doc), kMaxElementDepth + 1);
     EXPECT_EQ(doc->checkInvariants(), "");
@@ -206,7 +206,7 @@ TEST(HtmlWriter, UnclosedParagraphsDoNotNest) {
     std::string body;
     for (int i = 0; i < 5000; ++i)
         body += "<p>line";
-    auto doc = ParseMarkupText(PageOf(body.c_str()), MarkupFormat::Html);
+    auto doc = ParseMarkupText(PageOf(body.c_str()), KsPartParser::Html);
     EXPECT_EQ(Depth(*doc), 4);  // html, body, p, text
 }
 

@@ -15,6 +15,7 @@
 #include "engine/streams/KsMemoryStream.h"
 #include "engine/text/KsXMLParser.h"
 #include "tests/support/DomTestSupport.h"
+#include "tests/support/Golden.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -28,25 +29,18 @@ std::string TreeAndContents(ldomDocument& doc) {
     return std::string(text.CStr(), size_t(text.Length()));
 }
 
-// Compares with a checked-in golden text; QUILLET_REBASELINE=1 rewrites it instead.
 void ExpectGolden(const std::string& actual, const char* goldenName) {
-    const std::string path = DataPath(goldenName);
-    if (const char* rebase = std::getenv("QUILLET_REBASELINE"); rebase && *rebase == '1') {
-        std::ofstream(path, std::ios::binary) << actual;
-        return;
-    }
-    EXPECT_EQ(actual, ReadFileBytes(path))
-        << "golden " << path << " (QUILLET_REBASELINE=1 rewrites it)";
+    EXPECT_TRUE(MatchesGolden(actual, DataPath(goldenName)));
 }
 
 TEST(Fb2Writer, SectionsAndContentsMatchTheGolden) {
-    auto doc = ParseMarkupText(ReadFileBytes(DataPath("sections.fb2")), MarkupFormat::Fb2);
+    auto doc = ParseMarkupText(ReadFileBytes(DataPath("sections.fb2")), KsPartParser::Fb2);
     ExpectGolden(TreeAndContents(*doc), "sections.fb2.tree");
     EXPECT_EQ(doc->checkInvariants(), "");
 }
 
 TEST(Fb2Writer, ContentsEntriesFindTheirSections) {
-    auto doc = ParseMarkupText(ReadFileBytes(DataPath("sections.fb2")), MarkupFormat::Fb2);
+    auto doc = ParseMarkupText(ReadFileBytes(DataPath("sections.fb2")), KsPartParser::Fb2);
     std::vector<KsContentsEntry*> entries;
     doc->getToc()->flatten(entries);
     ASSERT_EQ(entries.size(), 5u);
@@ -64,14 +58,14 @@ TEST(Fb2Writer, ContentsEntriesFindTheirSections) {
 TEST(Fb2Writer, BookWithoutSectionsHasEmptyContents) {
     auto doc = ParseMarkupText(
         "<?xml version=\"1.0\"?><FictionBook><body><p>Only a paragraph.</p></body></FictionBook>",
-        MarkupFormat::Fb2);
+        KsPartParser::Fb2);
     std::vector<KsContentsEntry*> entries;
     doc->getToc()->flatten(entries);
     EXPECT_TRUE(entries.empty());
 }
 
 TEST(Fb2Metadata, ReadsTheDescription) {
-    auto doc = ParseMarkupText(ReadFileBytes(DataPath("sections.fb2")), MarkupFormat::Fb2);
+    auto doc = ParseMarkupText(ReadFileBytes(DataPath("sections.fb2")), KsPartParser::Fb2);
     EXPECT_EQ(U8(Fb2Title(doc.get())), "The Book of Sections");
     EXPECT_EQ(U8(Fb2Language(doc.get())), "en");
     int number = -1;
@@ -91,7 +85,7 @@ TEST(Fb2Metadata, MissingPartsGiveEmptyTexts) {
         ParseMarkupText("<?xml version=\"1.0\"?><FictionBook><description><title-info>" + authors +
                             "<sequence name='S'/></title-info></description>"
                             "</FictionBook>",
-                        MarkupFormat::Fb2);
+                        KsPartParser::Fb2);
     EXPECT_EQ(U8(Fb2Title(doc.get())), "");
     int number = -1;
     EXPECT_EQ(U8(Fb2Series(doc.get(), &number)), "S");
@@ -142,7 +136,7 @@ TEST(DocumentWriter, MismatchedClosesChangeOnlyTheFlag) {
 }
 
 TEST(DocumentWriter, WorksWithoutStartEventAndKeepsProperties) {
-    // The plain-text imports send neither a start nor a stop event.
+    // Events by hand need neither a start nor a stop event.
     auto doc = MakeTestDocument();
     {
         ldomDocumentWriter writer(doc.get());
@@ -199,7 +193,7 @@ TEST(Fb2Writer, DeepSectionsAreCappedWithTheirContents) {
     for (int i = 0; i < levels; ++i)
         text += "</section>";
     text += "<section><p>last</p></section></body></FictionBook>";
-    auto doc = ParseMarkupText(text, MarkupFormat::Fb2);
+    auto doc = ParseMarkupText(text, KsPartParser::Fb2);
     EXPECT_EQ(doc->checkInvariants(), "");
     int deepest = 0;
     ldomPathPosition cursor(ldomPosition(doc->getRootNode(), -1));

@@ -9,6 +9,7 @@
 #include "engine/dom/ldomPathPosition.h"
 #include "engine/dom/ldomTreeDump.h"
 #include "engine/streams/KsMemoryStream.h"
+#include "engine/view/KsDocumentImport.h"
 
 std::unique_ptr<ldomDocument> MakeTestDocument() {
     auto document = std::make_unique<ldomDocument>();
@@ -140,12 +141,16 @@ std::string DumpChildren(const ldomNode* node) {
     return out;
 }
 
-std::unique_ptr<ldomDocument> ParseMarkupText(const std::string& text, MarkupFormat format) {
+std::unique_ptr<ldomDocument> ParseMarkupText(const std::string& text, KsPartParser format) {
     auto document = MakeTestDocument();
-    KsRef<KsStream> stream =
-        CreateMemoryStream(text.data(), text.size(), MemoryCopy::Copy, KS_MODE_READ);
-    const MarkupFormat used = ImportMarkupDocument(stream, *document, format);
-    EXPECT_NE(used, MarkupFormat::None) << "not accepted as markup: " << text.substr(0, 200);
+    KsDocumentImport import(*document);
+    KsBookPart part;
+    part.stream = CreateMemoryStream(text.data(), text.size(), MemoryCopy::Copy, KS_MODE_READ);
+    part.parser = format;
+    const KsImportStatus status = import.import(part);
+    import.finish();
+    EXPECT_NE(status, KsImportStatus::Rejected)
+        << "not accepted as markup: " << text.substr(0, 200);
     return document;
 }
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/books/KsBookPart.h"
 #include "engine/dom/ldomDocument.h"
-#include "engine/dom/ldomMarkupImport.h"
 
 // A fresh document with the built-in element, attribute and namespace tables.
 std::unique_ptr<ldomDocument> MakeTestDocument();
@@ -26,7 +26,7 @@ std::string DumpChildren(const ldomNode* node);
 
 // Parses a markup text (the bytes of a file named "test.html" or "test.xml") into a new
 // document; fails the test when the format check refuses it.
-std::unique_ptr<ldomDocument> ParseMarkupText(const std::string& text, MarkupFormat format);
+std::unique_ptr<ldomDocument> ParseMarkupText(const std::string& text, KsPartParser format);
 // The indented tree text of the node and its subtree (see DumpTree), or of the children of
 // the document's first element of that name.
 std::string TreeText(const ldomNode* node);

@@ -56,8 +56,8 @@ TEST(BookmarkParser, EventsOfAnExportedFile) {
         return out + "text \"" + text + "\"\nclose p\n";
     };
     std::string expected =
-        "open ?xml\nattr version=\"1.0\"\nattr encoding=\"utf8\"\ncharset utf8\nbody\nclose ?xml\n"
-        "open FictionBook\nbody\nopen description\nbody\nopen title-info\nbody\nopen "
+        "start\nopen ?xml\nattr version=\"1.0\"\nattr encoding=\"utf8\"\ncharset utf8\nbody\n"
+        "close ?xml\nopen FictionBook\nbody\nopen description\nbody\nopen title-info\nbody\nopen "
         "book-title\nbody\n"
         "text \"Bookmarks: A. Pushkin  Onegin  \"\nclose book-title\nclose title-info\nclose "
         "description\n"
@@ -66,7 +66,7 @@ TEST(BookmarkParser, EventsOfAnExportedFile) {
         para("path: ", "/books") + para("title: ", "Onegin") + para("author: ", "A. Pushkin") +
         "open empty-line\nbody\nclose empty-line\nopen section\nbody\n" + para("Chapter One", " ") +
         para("** ", "Bookmark text") + "open empty-line\nbody\nclose empty-line\n" +
-        para("", "plain line") + "close section\nclose body\nclose FictionBook\n";
+        para("", "plain line") + "close section\nclose body\nclose FictionBook\nstop\n";
     EXPECT_EQ(events.text(), expected);
 }
 

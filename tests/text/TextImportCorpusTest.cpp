@@ -83,9 +83,8 @@ ImportedBook Import(const std::string& path, const char* charset) {
         parser.SetCharset(Utf8ToString16(charset).CStr());
         parser.Reset();
     }
-    writer.OnStart(&parser);
     EXPECT_TRUE(parser.Parse()) << path;
-    writer.OnStop();
+    writer.finish();
     if (const ldomNode* body = FindElement(book.document->getRootNode(), "body"))
         CollectText(body, book.bodyText);
     return book;

@@ -1,13 +1,11 @@
 // quillet-cli tree on small text and PML files: each import mode, the title and author guesses,
-// headings and PML escapes against checked-in tree dumps. QUILLET_UPDATE_GOLDEN=1 rewrites the
-// dumps (review the diff before committing).
+// headings and PML escapes against checked-in tree dumps (tests/support/Golden.h).
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "tests/support/Golden.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -45,14 +43,7 @@ TEST_P(TextImportGolden, TreeMatchesTheDump) {
         ShellQuote(CliPath()) + " tree " + ShellQuote(DataPath(c.file)) + " " + c.option + " 2>&1",
         &tree);
     ASSERT_EQ(status, 0) << tree;
-    const std::string golden = DataPath(std::string(c.file) + ".tree");
-    if (std::getenv("QUILLET_UPDATE_GOLDEN")) {
-        FILE* out = std::fopen(golden.c_str(), "wb");
-        ASSERT_NE(out, nullptr);
-        std::fwrite(tree.data(), 1, tree.size(), out);
-        std::fclose(out);
-    }
-    EXPECT_EQ(tree, ReadFileBytes(golden)) << c.shows;
+    EXPECT_TRUE(MatchesGolden(tree, DataPath(std::string(c.file) + ".tree"))) << c.shows;
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, TextImportGolden, testing::ValuesIn(kCases),

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "tests/support/Golden.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -18,10 +19,23 @@ std::string DataFile(const char* name) {
 }
 
 TEST(TreeCommand, PrintsTheGoldenTreeAndContents) {
+    // With the reader's fonts the view styles the book as it is written: blank text between
+    // blocks is not kept.
     int status = -1;
     std::string out = Cli("tree " + DataFile("sections.fb2"), &status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(out,
+    EXPECT_TRUE(MatchesGolden(
+        out, std::string(QUILLET_SOURCE_DIR) + "/tests/dom/data/sections.fb2.view.tree"));
+    // Without fonts there is nothing to style with: the bare tree, as the writer alone builds it.
+    out = Cli("tree " + DataFile("sections.fb2") + " --stats", &status);
+    EXPECT_NE(out.find("styles: "), std::string::npos) << out;
+    EXPECT_EQ(out.find("styles: 0"), std::string::npos) << out;
+    std::string bare;
+    EXPECT_EQ(RunCommand("QUILLET_FONTS=/nonexistent " + ShellQuote(CliPath()) + " tree " +
+                             DataFile("sections.fb2") + " 2>/dev/null",
+                         &bare),
+              0);
+    EXPECT_EQ(bare,
               ReadFileBytes(std::string(QUILLET_SOURCE_DIR) + "/tests/dom/data/sections.fb2.tree"));
 }
 

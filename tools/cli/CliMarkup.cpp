@@ -5,7 +5,8 @@
 
 #include "engine/books/PDBFile.h"
 #include "engine/books/PdbBook.h"
-#include "engine/books/PdbBookImport.h"
+#include "engine/view/KsDocumentImport.h"
+#include "engine/view/LoadPdbBook.h"
 #include "tools/cli/CliStreams.h"
 
 namespace {
@@ -30,12 +31,12 @@ const char* PdbRefusal(KsRef<KsStream> stream) {
 
 }  // namespace
 
-bool CliMarkupFormat(const CliArgs& args, MarkupFormat& format) {
+bool CliMarkupFormat(const CliArgs& args, KsPartParser& format) {
     int given = 0;
-    format = MarkupFormat::Detect;
+    format = KsPartParser::Markup;
     for (auto [option, value] :
-         {std::pair{"xml", MarkupFormat::Xml}, std::pair{"fb2", MarkupFormat::Fb2},
-          std::pair{"html", MarkupFormat::Html}}) {
+         {std::pair{"xml", KsPartParser::Xml}, std::pair{"fb2", KsPartParser::Fb2},
+          std::pair{"html", KsPartParser::Html}}) {
         if (!args.has(option)) continue;
         format = value;
         ++given;
@@ -43,14 +44,14 @@ bool CliMarkupFormat(const CliArgs& args, MarkupFormat& format) {
     return given <= 1;
 }
 
-int CliImportMarkup(const std::string& path, ldomDocument& document, MarkupFormat format) {
+int CliImportMarkup(const std::string& path, ldomDocument& document, KsPartParser format) {
     std::string error;
     KsRef<KsStream> stream = CliOpenStream(path, error);
     if (!stream) {
         std::fprintf(stderr, "quillet-cli: %s\n", error.c_str());
         return 2;
     }
-    if (format == MarkupFormat::Detect) {
+    if (format == KsPartParser::Markup) {
         PdbContentKind kind = PDB_CONTENT_NONE;
         if (IsPdbBook(stream, kind)) return ImportPdbBook(path, stream, document);
         if (const char* refusal = PdbRefusal(stream)) {
@@ -58,11 +59,17 @@ int CliImportMarkup(const std::string& path, ldomDocument& document, MarkupForma
             return 1;
         }
     }
-    if (ImportMarkupDocument(stream, document, format) == MarkupFormat::None) {
+    KsDocumentImport import(document);
+    KsBookPart part;
+    part.stream = stream;
+    part.parser = format;
+    const KsImportStatus status = import.import(part);
+    import.finish();
+    if (status == KsImportStatus::Rejected) {
         std::fprintf(stderr, "quillet-cli: %s is not %s\n", path.c_str(),
-                     format == MarkupFormat::Fb2    ? "an FB2 file"
-                     : format == MarkupFormat::Xml  ? "an XML file"
-                     : format == MarkupFormat::Html ? "an HTML file"
+                     format == KsPartParser::Fb2    ? "an FB2 file"
+                     : format == KsPartParser::Xml  ? "an XML file"
+                     : format == KsPartParser::Html ? "an HTML file"
                                                     : "an HTML, XHTML or FB2 file");
         return 1;
     }

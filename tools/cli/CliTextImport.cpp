@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "engine/dom/ldomTextImport.h"
+#include "engine/view/KsDocumentImport.h"
 #include "tools/cli/CliStreams.h"
 
 CliTextChoice CliTextLayout(const CliArgs& args, TextLayout& layout) {
@@ -26,7 +26,15 @@ int CliImportText(const std::string& path, ldomDocument& document, TextLayout la
         std::fprintf(stderr, "quillet-cli: %s\n", error.c_str());
         return 2;
     }
-    if (!ImportTextDocument(stream, document, layout)) {
+    KsDocumentImport import(document);
+    KsBookPart part;
+    part.stream = stream;
+    part.parser = layout == TextLayout::Preformatted ? KsPartParser::Preformatted
+                  : layout == TextLayout::Pml        ? KsPartParser::Pml
+                                                     : KsPartParser::Text;
+    const KsImportStatus status = import.import(part);
+    import.finish();
+    if (status == KsImportStatus::Rejected) {
         std::fprintf(stderr, "quillet-cli: %s is not a text file\n", path.c_str());
         return 1;
     }

@@ -1,9 +1,14 @@
 #include "tools/cli/CliView.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 #include "engine/books/PdbBook.h"
 #include "engine/core/StringConvert.h"
+#include "engine/graphics/KsFontManager.h"
 #include "tools/cli/CliStreams.h"
 
 namespace {
@@ -18,7 +23,29 @@ std::string PdbRefusal(const std::string& path) {
     return PdbOpenErrorText(refusal);
 }
 
+void InstallFonts() {
+    if (GetFontManager()) return;
+    const char* env = std::getenv("QUILLET_FONTS");
+    const std::filesystem::path folder = env && *env ? env : QUILLET_FONTS_DIR;
+    std::error_code error;
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().extension() == ".ttf") files.push_back(entry.path().string());
+    if (files.empty() || !CreateFontManager(string8(folder.string().c_str()))) return;
+    std::atexit(DestroyFontManager);
+    // Sorted, so that the face registered first does not depend on the folder's order.
+    std::sort(files.begin(), files.end());
+    for (const std::string& file : files)
+        if (!GetFontManager()->RegisterFont(string8(file.c_str())))
+            std::fprintf(stderr, "quillet-cli: cannot register font %s\n", file.c_str());
+}
+
 }  // namespace
+
+KsRef<KsDocView> CliMakeView() {
+    InstallFonts();
+    return MakeRef<KsDocView>();
+}
 
 int CliLoadBook(const std::string& path, KsDocView& view) {
     if (view.LoadDocument(Utf8ToString16(path.c_str()))) return 0;

@@ -4,6 +4,12 @@
 
 #include "engine/view/KsDocView.h"
 
+// A reader's view with the reader's fonts: every ".ttf" file of the fonts folder (the
+// environment's QUILLET_FONTS, else the fonts/ folder of the source tree) is registered with the
+// font manager first, as the reader registers the fonts of its folder at start-up. Without fonts
+// the view still loads books, but without styles.
+KsRef<KsDocView> CliMakeView();
+
 // Loads a book through the reader's view, as the reader window does. Returns 0 when it opened;
 // otherwise prints "quillet-cli: PATH: " and the title of the error document the reader would
 // show (for a refused PDB book with the reason in brackets) to stderr and returns 2.

@@ -39,7 +39,7 @@ string8 Context(const ldomTextSpan& hit) {
 
 int RunFind(int argc, char** argv) {
     CliArgs args(argc, argv, {"max"});
-    MarkupFormat format = MarkupFormat::Detect;
+    KsPartParser format = KsPartParser::Markup;
     uint64_t maxCount = 0;
     if (!args.ok() || args.positional().size() != 2 ||
         !args.unknownOptions({"case", "backward", "max", "xml", "fb2", "html"}).empty() ||

@@ -65,7 +65,7 @@ int RunImage(int argc, char** argv) {
         document.getProps()->writeText("doc.file.name",
                                        Utf8ToString16(file.filename().string().c_str()));
     }
-    if (int status = CliImportMarkup(path, document, MarkupFormat::Detect)) return status;
+    if (int status = CliImportMarkup(path, document, KsPartParser::Markup)) return status;
 
     KsImageSourceRef source = document.getObjectImageSource(name);
     if (!source) {

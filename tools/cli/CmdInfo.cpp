@@ -74,7 +74,7 @@ int RunInfo(int argc, char** argv) {
     const bool pdb = file->Open(stream, images.Get(), PdbTextPass::Run, &kind);
     stream = nullptr;
 
-    KsRef<KsDocView> view = MakeRef<KsDocView>();
+    KsRef<KsDocView> view = CliMakeView();
     if (int status = CliLoadBook(path, *view)) return status;
     if (pdb) {
         images->SetPdbFile(file);

@@ -5,7 +5,6 @@
 
 #include "engine/dom/BuiltinNameTables.h"
 #include "engine/dom/ldomDocument.h"
-#include "engine/dom/ldomMarkupImport.h"
 #include "engine/dom/ldomTreeDump.h"
 #include "tools/cli/Cli.h"
 #include "tools/cli/CliMarkup.h"
@@ -17,15 +16,18 @@ namespace {
 int RunTree(int argc, char** argv);
 const CliCommand kTree{"tree", "tree BOOK [--xml|--fb2|--html|--text|--pre|--pml] [--stats]",
                        "print the document tree of a book, then its table of contents (--stats: "
-                       "its node count and memory instead); an option parses the file with that "
+                       "its node count, memory, distinct styles and fonts instead); an option "
+                       "parses the file with that "
                        "importer alone",
                        RunTree};
 CliRegistration registration(kTree);
 
 int PrintTree(ldomDocument& document, bool stats) {
     if (stats) {
-        std::printf("nodes %u\ntree bytes %zu\n", document.itemCount(),
-                    document.memoryUsage().total());
+        // Distinct computed styles and font instances of the elements (0 for a bare tree).
+        std::printf("nodes %u\ntree bytes %zu\nstyles: %d\nfonts: %d\n", document.itemCount(),
+                    document.memoryUsage().total(), document.cachedStyleCount(),
+                    document.cachedFontCount());
         return 0;
     }
     const string8 text = DumpTreeAndContents(document);
@@ -35,7 +37,7 @@ int PrintTree(ldomDocument& document, bool stats) {
 
 int RunTree(int argc, char** argv) {
     CliArgs args(argc, argv, {});
-    MarkupFormat format = MarkupFormat::Detect;
+    KsPartParser format = KsPartParser::Markup;
     TextLayout layout = TextLayout::Detect;
     if (!args.ok() || args.positional().size() != 1 ||
         !args.unknownOptions({"xml", "fb2", "html", "text", "pre", "pml", "stats"}).empty() ||
@@ -48,7 +50,7 @@ int RunTree(int argc, char** argv) {
         return CliUsage(kTree);
     const bool stats = args.has("stats");
     if (choice != CliTextChoice::Text && !markupOption) {
-        KsRef<KsDocView> view = MakeRef<KsDocView>();
+        KsRef<KsDocView> view = CliMakeView();
         if (int status = CliLoadBook(path, *view)) return status;
         return PrintTree(*view->getDocument(), stats);
     }

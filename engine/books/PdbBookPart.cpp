@@ -1,4 +1,4 @@
-#include "engine/books/PdbBookImport.h"
+#include "engine/books/PdbBookPart.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,12 +8,7 @@
 #include "engine/books/MobiMetadata.h"
 #include "engine/books/PDBFile.h"
 #include "engine/core/Log.h"
-#include "engine/dom/ldomDocument.h"
-#include "engine/dom/ldomDocumentWriter.h"
-#include "engine/dom/ldomDocumentWriterFilter.h"
 #include "engine/text/EncodingDetector.h"
-#include "engine/text/KsHTMLParser.h"
-#include "engine/text/KsTextParser.h"
 
 namespace {
 
@@ -61,42 +56,10 @@ void AddTitleFromDatabaseName(PDBFile& book, TnPropContainer& properties) {
     if (!title.Empty()) properties.writeText("doc.title", title);
 }
 
-bool ParseHtml(KsRef<KsStream> text, PDBFile& book, ldomDocument& document,
-               KsLoadingCallback* progress) {
-    ldomDocumentWriterFilter writer(&document, WriterHeaderOnly::No, kHtmlAutoCloseRules);
-    KsHTMLParser parser(text, &writer);
-    parser.setProgressCallback(progress);
-    if (!parser.CheckFormat()) {
-        LogError("PDB book: the text is not HTML");
-        return false;
-    }
-    if (const char* charset = MobiTextCharset(book)) parser.SetCharset(string16(charset).CStr());
-    return parser.Parse();
-}
-
-bool ParseText(KsRef<KsStream> text, PDBFile& book, PdbContentKind kind, ldomDocument& document,
-               KsLoadingCallback* progress) {
-    ldomDocumentWriter writer(&document, WriterHeaderOnly::No);
-    // The content detection has seen PML escapes already; the parser would find them too.
-    KsTextParser parser(text, &writer,
-                        kind == PDB_CONTENT_PML ? TextLayout::Pml : TextLayout::Detect);
-    parser.setProgressCallback(progress);
-    if (!parser.CheckFormat()) {
-        LogError("PDB book: the text is not plain text");
-        return false;
-    }
-    if (const char* charset = MobiTextCharset(book)) parser.SetCharset(string16(charset).CStr());
-    // The text parser leaves the start and the end of the document to its caller.
-    writer.OnStart(&parser);
-    const bool parsed = parser.Parse();
-    writer.OnStop();
-    return parsed;
-}
-
 }  // namespace
 
-bool LoadPdbBook(KsRef<KsStream>& stream, ldomDocument& document, KsLoadingCallback* progress,
-                 PdbContentKind* contentKind) {
+bool OpenPdbBookPart(KsRef<KsStream> stream, KsBookPart& part, TnPropContainer& properties,
+                     PdbContentKind* contentKind) {
     if (contentKind) *contentKind = PDB_CONTENT_NONE;
     if (!stream) return false;
     KsRef<PDBFile> book(new PDBFile());
@@ -107,16 +70,17 @@ bool LoadPdbBook(KsRef<KsStream>& stream, ldomDocument& document, KsLoadingCallb
         return false;
     }
     if (contentKind) *contentKind = kind;
-    // From here on everything reads the decoded text.
-    stream = book;
     images->SetPdbFile(book);
-    document.setContainer(images);
-    // There is no cache file to reopen; this leaves the document ready for a fresh parse.
-    (void)document.openFromCache(progress);
-    TnPropContainer& properties = *document.getProps();
     properties.copyAllFrom(*book->Properties());
     AddTitleFromDatabaseName(*book, properties);
 
-    if (kind == PDB_CONTENT_HTML) return ParseHtml(stream, *book, document, progress);
-    return ParseText(stream, *book, kind, document, progress);
+    part = KsBookPart();
+    part.stream = book;
+    // The content detection has seen PML escapes already; the parser would find them too.
+    part.parser = kind == PDB_CONTENT_HTML  ? KsPartParser::Html
+                  : kind == PDB_CONTENT_PML ? KsPartParser::Pml
+                                            : KsPartParser::Text;
+    if (const char* charset = MobiTextCharset(*book)) part.charset = string16(charset);
+    part.container = images;
+    return true;
 }

@@ -1,0 +1,171 @@
+// Books of every format the reader opens, small and large (above the 64 KiB at which loading
+// first consults the document cache), loaded through the view with the shipped fonts: every
+// element gets its computed style, its font and a render method that matches its display, and a
+// heading looks as the stylesheet says next to a paragraph.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/css/ldomDocumentStyles.h"
+#include "engine/dom/ldomDocument.h"
+#include "engine/dom/ldomPathPosition.h"
+#include "engine/view/KsDocView.h"
+#include "tests/support/FontTestSupport.h"
+#include "tests/support/TcrEncoder.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/books/PdbBookWriter.h"
+
+namespace {
+
+constexpr size_t kSmallBytes = 3000;
+constexpr size_t kLargeBytes = 150000;  // above the 65536 bytes of the cache lookup
+
+const char kHeading[] = "Chapter One";
+const char kParagraph[] = "The rabbit hole went straight on like a tunnel for some way";
+
+// Paragraphs after the heading until the text has `bytes` bytes; `wrap` makes one paragraph.
+template <typename Wrap>
+std::string Paragraphs(size_t bytes, Wrap wrap) {
+    std::string out;
+    for (int i = 0; out.size() < bytes; ++i)
+        out +=
+            wrap(std::string(i == 0 ? kParagraph : "and then dipped suddenly down, so suddenly") +
+                 " " + std::to_string(i) + ".");
+    return out;
+}
+
+std::string Fb2(size_t bytes) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<FictionBook><description><title-info>"
+           "<book-title>Alice</book-title></title-info></description><body><section><title><p>" +
+           std::string(kHeading) + "</p></title>" +
+           Paragraphs(bytes, [](const std::string& p) { return "<p>" + p + "</p>\n"; }) +
+           "</section></body></FictionBook>\n";
+}
+
+std::string Html(size_t bytes, const char* head) {
+    return std::string("<html><head><title>Alice</title>") + head + "</head><body><h2>" + kHeading +
+           "</h2>\n" +
+           Paragraphs(bytes, [](const std::string& p) { return "<p>" + p + "</p>\n"; }) +
+           "</body></html>\n";
+}
+
+// MOBI text: the heading in bold, as books made by converters have it.
+std::string MobiHtml(size_t bytes) {
+    return std::string("<html><head></head><body><h2><b>") + kHeading + "</b></h2>\n" +
+           Paragraphs(bytes, [](const std::string& p) { return "<p>" + p + "</p>\n"; }) +
+           "</body></html>\n";
+}
+
+std::string Text(size_t bytes) {
+    return std::string("\n\n") + kHeading + "\n\n\n" +
+           Paragraphs(bytes, [](const std::string& p) { return "    " + p + "\n"; });
+}
+
+// Enough escapes in every paragraph for the text to be recognised as PML.
+std::string Pml(size_t bytes) {
+    return std::string("\\x") + kHeading + "\\x\n" +
+           Paragraphs(bytes, [](const std::string& p) { return p + " \\band on\\b.\n\n"; });
+}
+
+std::string PdbBook(PdbBookKind kind, const std::string& text) {
+    PdbBookRecipe recipe;
+    recipe.kind = kind;
+    recipe.text = text;
+    return WritePdbBook(recipe);
+}
+
+struct BookCase {
+    const char* format;
+    const char* fileName;
+    std::string (*make)(size_t bytes);
+};
+
+const BookCase kBooks[] = {
+    {"FB2", "alice.fb2", Fb2},
+    {"HTML", "alice.html",
+     [](size_t n) {
+         return Html(n, "<link rel=\"stylesheet\" type=\"text/css\" href=\"alice.css\">");
+     }},
+    {"TXT", "alice.txt", Text},
+    {"PML", "alice.pml", Pml},
+    {"TCR", "alice.tcr", [](size_t n) { return TcrEncode(Text(n)); }},
+    {"MOBI", "alice.mobi", [](size_t n) { return PdbBook(PdbBookKind::Mobi, MobiHtml(n)); }},
+    {"PalmDOC", "alice.pdb", [](size_t n) { return PdbBook(PdbBookKind::PalmDoc, Text(n)); }},
+    {"eReader", "alice-ereader.pdb",
+     [](size_t n) { return PdbBook(PdbBookKind::EReader, Pml(n)); }},
+};
+
+// The innermost element whose text starts with `text`.
+ldomNode* ElementWithText(ldomDocument& doc, const char* text) {
+    ldomPathPosition cursor(ldomPosition(doc.getRootNode(), -1));
+    while (cursor.nextNode()) {
+        ldomNode* node = cursor.getNode();
+        if (node->isText() && U8(node->text()).find(text) == 0) return node->parent();
+    }
+    return nullptr;
+}
+
+bool HiddenByDisplay(ldomDocument& doc, ldomNode* element) {
+    for (ldomNode* e = element; e && !e->isRoot(); e = e->parent())
+        if (KsRef<CssStyleRecord> style = doc.styles().getStyle(e);
+            style && style->display == CssDisplay::None)
+            return true;
+    return false;
+}
+
+class DocViewStyles : public ::testing::TestWithParam<BookCase> {
+protected:
+    ScopedFontManager fonts_{AllShippedFonts()};
+};
+
+TEST_P(DocViewStyles, EveryElementIsStyledWhateverTheSize) {
+    const BookCase& book = GetParam();
+    for (size_t bytes : {kSmallBytes, kLargeBytes}) {
+        SCOPED_TRACE(std::string(book.format) + " of " + std::to_string(bytes) + " bytes");
+        TempDir dir;
+        const std::string file = book.make(bytes);
+        ASSERT_TRUE(WriteFileBytes(dir.file(book.fileName), file));
+        ASSERT_TRUE(
+            WriteFileBytes(dir.file("alice.css"), "h2 { font-size: 150%; font-weight: bold }"));
+        KsRef<KsDocView> view = MakeRef<KsDocView>();
+        ASSERT_TRUE(view->LoadDocument(U16(dir.file(book.fileName).c_str())));
+        ldomDocument& doc = *view->getDocument();
+
+        int elements = 0;
+        ldomPathPosition cursor(ldomPosition(doc.getRootNode(), -1));
+        while (cursor.nextNode()) {
+            ldomNode* element = cursor.getNode();
+            if (!element->isElement()) continue;
+            ++elements;
+            const std::string name = U8(element->name());
+            ASSERT_TRUE(doc.styles().getStyle(element)) << name;
+            ASSERT_TRUE(doc.styles().getFont(element)) << name;
+            if (!HiddenByDisplay(doc, element)) {
+                EXPECT_NE(element->renderMethod(), RenderMethod::Invisible) << name;
+            }
+        }
+        EXPECT_GT(elements, 3);
+        EXPECT_TRUE(doc.styles().getStyle(doc.getRootNode()));
+
+        ldomNode* heading = ElementWithText(doc, kHeading);
+        ldomNode* paragraph = ElementWithText(doc, kParagraph);
+        ASSERT_TRUE(heading);
+        ASSERT_TRUE(paragraph);
+        KsRef<KsFont> headingFont = doc.styles().getFont(heading);
+        KsRef<KsFont> paragraphFont = doc.styles().getFont(paragraph);
+        EXPECT_TRUE(headingFont->getSize() > paragraphFont->getSize() ||
+                    headingFont->getWeight() > paragraphFont->getWeight())
+            << U8(heading->name()) << " " << headingFont->getSize() << "/"
+            << headingFont->getWeight() << " against " << U8(paragraph->name()) << " "
+            << paragraphFont->getSize() << "/" << paragraphFont->getWeight();
+        EXPECT_EQ(paragraph->renderMethod(), RenderMethod::Final) << U8(paragraph->name());
+        EXPECT_EQ(doc.checkInvariants(), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DocViewStyles, ::testing::ValuesIn(kBooks),
+                         [](const ::testing::TestParamInfo<BookCase>& param) {
+                             return std::string(param.param.format);
+                         });
+
+}  // namespace
