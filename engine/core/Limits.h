@@ -124,3 +124,21 @@ constexpr int32_t kXmlTextPieceUnits = 8192;
 // the deepest element there is, their closes are ignored), so that no later tree walk, style,
 // layout or drawing step can run out of stack on a book of unclosed tags.
 constexpr int kMaxElementDepth = 1000;
+
+// --- Layout and pages ----------------------------------------------------------------------
+// Element nesting the block renderer, the paragraph builder and the drawing descend into. The
+// writers already stop at kMaxElementDepth; the margin covers the elements layout adds itself
+// (boxes around runs of inline content). Deeper content is laid out as nothing (and logged).
+constexpr int kMaxLayoutDepth = kMaxElementDepth + 16;
+// Pages one footnote may run over below a single link before the rest of it is left out: a
+// note longer than this is read in the notes section itself.
+constexpr int kMaxFootnotePagesPerLink = 8;
+// Footnote lines copied under pages in one split; beyond it links are no longer followed, so a
+// book of thousands of links to one huge note cannot make the page list unbounded.
+constexpr int64_t kMaxFootnoteLineCopies = 1 << 22;
+// Lengths of the layout (margins, paddings, indents, widths) saturate here, in pixels, so that
+// sums of them stay far from 32-bit overflow.
+constexpr int32_t kMaxLayoutLengthPx = 1 << 24;
+// Columns of one table, and the column span of one cell.
+constexpr int kMaxTableColumns = 1000;
+constexpr int kMaxTableColSpan = 1000;
