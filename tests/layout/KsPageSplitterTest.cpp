@@ -18,7 +18,7 @@
 #include "engine/layout/KsPageListCheck.h"
 #include "engine/text/KsLoadingCallback.h"
 #include "tests/support/CapturedLog.h"
-#include "tests/support/GoldenFile.h"
+#include "tests/support/Golden.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -120,7 +120,7 @@ TEST(PageSplitter, CasesMatchTheGolden) {
         dump += std::string("== ") + c.what + "\nheight " + std::to_string(c.pageHeight) + ": " +
                 c.script + "\n" + pages.dump().CStr();
     }
-    ExpectMatchesGolden(dump, "tests/layout/data/page_splitter.golden");
+    EXPECT_TRUE(MatchesGolden(dump, SourceDir() + "/tests/layout/data/page_splitter.golden"));
 }
 
 // Random line lists with rules, gaps, notes and links of every size: the page list always keeps
