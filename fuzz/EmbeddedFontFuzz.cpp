@@ -18,7 +18,7 @@ void Exercise(KsFont& font) {
     uint16_t widths[sizeof(kText) / sizeof(kText[0])];
     uint8_t flags[sizeof(kText) / sizeof(kText[0])];
     int32_t runWidths[sizeof(kText) / sizeof(kText[0])];
-    (void)font.measureText(kText, len, widths, flags, 200, u'?', 2, KsHyphenate::Yes);
+    (void)font.measureText(kText, len, widths, flags, 200, u'?', 2);
     font.measureRun(kText, len, runWidths, flags, 0, u'?', 0);
     (void)font.getTextWidth(kText, len);
     (void)font.getHyphenWidth();

@@ -428,7 +428,7 @@ void KsBasicString<Unit>::SetLengthUnsafe(int32_t n) {
         return;
     }
     if (chunk_ == EmptyChunk() || chunk_->refcount > 1 || n > chunk_->capacity)
-        FatalError(-1, "Unknown fatal error");
+        FatalError(-1, "SetLengthUnsafe on a shared string or beyond its capacity");
     chunk_->length = n;
     chunk_->Units()[n] = 0;
 }

@@ -76,7 +76,8 @@ public:
     virtual KsRef<TnPropContainer> copy() const = 0;
     void copyAllFrom(const TnPropAccessor& other);
 
-    // The line-oriented text form: "key=escaped UTF-8 value" lines.
+    // The line-oriented text form: "key=escaped UTF-8 value" lines. Defined in the streams
+    // library (engine/streams/TnPropAccessorText.cpp): the core knows no stream.
     [[nodiscard]] bool loadText(KsStream& stream);
     [[nodiscard]] bool saveText(KsStream& stream) const;
 

@@ -21,7 +21,36 @@ constexpr const char* kScalingKeys[4] = {
 
 }  // namespace
 
-ldomDocumentStyles::ldomDocumentStyles(ldomDocument& document) : document_(document) {}
+ldomDocumentStyles::ldomDocumentStyles(ldomDocument& document)
+    : document_(document), styleSheet_(&document) {}
+
+// The document's side of the tie (engine/dom/ldomStyleSide.h): its styles are made here, where
+// their class is known.
+ldomDocumentStyles& ldomDocument::styles() {
+    if (!styleSide_) styleSide_ = std::make_unique<ldomDocumentStyles>(*this);
+    return static_cast<ldomDocumentStyles&>(*styleSide_);
+}
+
+const ldomDocumentStyles& ldomDocument::styles() const {
+    if (!styleSide_)
+        styleSide_ = std::make_unique<ldomDocumentStyles>(const_cast<ldomDocument&>(*this));
+    return static_cast<const ldomDocumentStyles&>(*styleSide_);
+}
+
+CssStyleSheet& ldomDocument::getStyleSheet() {
+    return styles().styleSheet();
+}
+
+const CssStyleSheet& ldomDocument::getStyleSheet() const {
+    return styles().styleSheet();
+}
+
+bool ldomDocumentStyles::computedDisplay(const ldomNode* element, CssDisplay& display) const {
+    KsRef<CssStyleRecord> style = getStyle(element);
+    if (!style) return false;
+    display = style->display;
+    return true;
+}
 
 int ldomDocumentStyles::fontDocumentId() const {
     const uint32_t both = DOC_FLAG_ENABLE_INTERNAL_STYLES | DOC_FLAG_ENABLE_DOC_FONTS;
@@ -148,10 +177,10 @@ void ldomDocumentStyles::computeNodeStyle(ldomNode* element) {
                      int(NodeRefKey(parent->getNodeRef())), int(NodeRefKey(element->getNodeRef())));
         if (KsRef<CssStyleRecord> own = getStyle(parent)) parentStyle = own;
     }
-    KsRef<CssStyleRecord> style = ComputeStyle(
-        element, document_.getElementTypePtr(element->nameId()), &document_.getStyleSheet(),
-        internalStylesEnabled() ? StyleAttribute::Apply : StyleAttribute::Ignore, *parentStyle,
-        defaultFont_ ? defaultFont_->getSize() : 16);
+    KsRef<CssStyleRecord> style =
+        ComputeStyle(element, document_.getElementTypePtr(element->nameId()), &styleSheet_,
+                     internalStylesEnabled() ? StyleAttribute::Apply : StyleAttribute::Ignore,
+                     *parentStyle, defaultFont_ ? defaultFont_->getSize() : 16);
     setStyle(element, style);
     if (!getStyle(element)) {
         LogError("NULL style set!!!");
@@ -213,12 +242,12 @@ void ldomDocumentStyles::dropStyles() {
 }
 
 void ldomDocumentStyles::pushStyleSheet() {
-    savedStyleSheets_.push_back(document_.getStyleSheet());
+    savedStyleSheets_.push_back(styleSheet_);
 }
 
 void ldomDocumentStyles::popStyleSheet() {
     if (savedStyleSheets_.empty()) return;
-    document_.getStyleSheet() = savedStyleSheets_.back();
+    styleSheet_ = savedStyleSheets_.back();
     savedStyleSheets_.pop_back();
 }
 
@@ -232,7 +261,7 @@ bool ldomDocumentStyles::applyNodeStylesheet(ldomNode* element) {
     const string16& linked = element->attrValue("StyleSheet");
     if (!linked.Empty()) {
         pushStyleSheet();
-        CssImportLoader loader(document_.getStyleSheet(), &source);
+        CssImportLoader loader(styleSheet_, &source);
         if (loader.parseFile(linked))
             pushed = true;
         else
@@ -242,7 +271,7 @@ bool ldomDocumentStyles::applyNodeStylesheet(ldomNode* element) {
     if (first && first->isElement() && first->isNodeName("stylesheet")) {
         const bool pushedHere = !pushed;
         if (pushedHere) pushStyleSheet();
-        CssImportLoader loader(document_.getStyleSheet(), &source);
+        CssImportLoader loader(styleSheet_, &source);
         if (loader.parseText(first->attrValue("href"), String16ToUtf8(first->text()))) {
             pushed = true;
         } else if (pushedHere) {
@@ -259,7 +288,7 @@ void ldomDocumentStyles::applyDocumentStyleSheet() {
     }
     if (!linkedStyleSheet_.Empty() && document_.getContainer()) {
         CssContainerImportSource source(document_.getContainer());
-        CssImportLoader loader(document_.getStyleSheet(), &source);
+        CssImportLoader loader(styleSheet_, &source);
         if (loader.parseFile(linkedStyleSheet_)) {
             LogDebug(
                 "applyDocumentStyleSheet() : Using document stylesheet from "
@@ -286,7 +315,7 @@ void ldomDocumentStyles::applyDocumentStyleSheet() {
     }
     LogDebug("applyDocumentStyleSheet() : Using internal FB2 document stylesheet:\n%s",
              text.CStr());
-    (void)document_.getStyleSheet().parse(text);
+    (void)styleSheet_.parse(text);
 }
 
 bool ldomDocumentStyles::updateStyles() {
@@ -384,8 +413,7 @@ uint32_t ldomDocumentStyles::computeStyleHash() const {
 }
 
 uint32_t ldomDocumentStyles::renderStylesheetHash() const {
-    return document_.getStyleSheet().hash() * 961u +
-           (defaultStyle_ ? defaultStyle_->hash() : 0u) * 31u +
+    return styleSheet_.hash() * 961u + (defaultStyle_ ? defaultStyle_->hash() : 0u) * 31u +
            (defaultFont_ ? defaultFont_->getHash() : 0u);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/css/CssStyleRecord.h"
 #include "engine/css/CssStyleSheet.h"
 #include "engine/css/ldomIndexedRefCache.h"
+#include "engine/dom/ldomStyleSide.h"
 #include "engine/graphics/KsFont.h"
 
 class ldomDocument;
@@ -38,11 +39,16 @@ struct ldomRenderContext {
 };
 
 // The style side of a document: computed styles and fonts of the elements (shared through two
-// indexed caches), render methods, the default style, the stylesheet stack and the hashes that
-// tell whether the current rendering is still valid.
-class ldomDocumentStyles {
+// indexed caches), render methods, the default style, the document stylesheet and its stack,
+// and the hashes that tell whether the current rendering is still valid. The document owns it
+// and reaches it only through the ldomStyleSide interface (engine/dom/ldomStyleSide.h);
+// ldomDocument::styles() (defined with this class) makes it when first asked.
+class ldomDocumentStyles final : public ldomStyleSide {
 public:
     explicit ldomDocumentStyles(ldomDocument& document);
+
+    CssStyleSheet& styleSheet() { return styleSheet_; }
+    const CssStyleSheet& styleSheet() const { return styleSheet_; }
 
     uint32_t getDocFlags() const { return docFlags_; }
     void setDocFlags(uint32_t flags) { docFlags_ = flags; }
@@ -82,7 +88,7 @@ public:
     // Forgets every style and font of the elements.
     void dropStyles();
     // The document counts as not rendered: the next updateStyles computes everything again.
-    void resetRendering() { rendered_ = false; }
+    void resetRendering() override { rendered_ = false; }
     bool isRendered() const { return rendered_; }
 
     // Hashes.
@@ -98,10 +104,12 @@ public:
     int spaceCondensingPercent() const { return spaceCondensing_; }
     void setSpaceCondensingPercent(int percent) { spaceCondensing_ = percent; }
 
-    int styleCount() const { return styles_.count(); }
-    int fontCount() const { return fonts_.count(); }
+    // ldomStyleSide
+    bool computedDisplay(const ldomNode* element, CssDisplay& display) const override;
+    int styleCount() const override { return styles_.count(); }
+    int fontCount() const override { return fonts_.count(); }
     // Releases the cache entries of a node that is going away.
-    void onNodeDestroyed(ldomNode& node);
+    void onNodeDestroyed(ldomNode& node) override;
 
 private:
     struct StyleTraits {
@@ -124,6 +132,7 @@ private:
     bool isInlineContent(const ldomNode* child) const;
 
     ldomDocument& document_;
+    CssStyleSheet styleSheet_;
     uint32_t docFlags_ =
         DOC_FLAG_ENABLE_INTERNAL_STYLES | DOC_FLAG_ENABLE_FOOTNOTES | DOC_FLAG_ENABLE_DOC_FONTS;
     KsRef<CssStyleRecord> defaultStyle_;

@@ -2,31 +2,33 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/StringConvert.h"
-#include "engine/css/ldomDocumentStyles.h"
 #include "engine/graphics/KsFontManager.h"
 
-ldomDocument::ldomDocument()
-    : stylesheet_(this), styles_(std::make_unique<ldomDocumentStyles>(*this)) {}
+ldomDocument::ldomDocument() = default;
 
-ldomDocument::~ldomDocument() = default;
+ldomDocument::~ldomDocument() {
+    // The style side holds references into the node store: it goes before the nodes.
+    styleSide_.reset();
+}
 
 CssDisplay ldomDocument::nodeDisplay(const ldomNode* element) const {
     if (!element || !element->isElement()) return CssDisplay::Inherit;
-    if (KsRef<CssStyleRecord> style = styles_->getStyle(element)) return style->display;
+    CssDisplay computed;
+    if (styleSide_ && styleSide_->computedDisplay(element, computed)) return computed;
     const ldomElementProps* props = getElementTypePtr(element->nameId());
     return props ? props->display : CssDisplay::Inherit;
 }
 
 int ldomDocument::cachedStyleCount() const {
-    return styles_->styleCount();
+    return styleSide_ ? styleSide_->styleCount() : 0;
 }
 
 int ldomDocument::cachedFontCount() const {
-    return styles_->fontCount();
+    return styleSide_ ? styleSide_->fontCount() : 0;
 }
 
 void ldomDocument::onNodeDestroyed(ldomNode& node) {
-    styles_->onNodeDestroyed(node);
+    if (styleSide_) styleSide_->onNodeDestroyed(node);
 }
 
 void ldomDocument::registerEmbeddedFonts() {

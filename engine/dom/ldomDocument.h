@@ -4,10 +4,10 @@
 #include <unordered_map>
 
 #include "engine/core/TnPropContainer.h"
-#include "engine/css/CssEnums.h"
-#include "engine/css/CssStyleSheet.h"
+#include "engine/dom/CssEnums.h"
 #include "engine/dom/KsContentsEntry.h"
 #include "engine/dom/ldomBlobCache.h"
+#include "engine/dom/ldomStyleSide.h"
 #include "engine/dom/ldomXRangeList.h"
 #include "engine/dom/lxmlDocBase.h"
 #include "engine/graphics/KsEmbeddedFontList.h"
@@ -16,6 +16,7 @@
 
 class DeadlineTimer;
 class KsLoadingCallback;
+class CssStyleSheet;
 class ldomDocumentStyles;
 
 // How a step of writing the document to its cache file ended.
@@ -27,8 +28,10 @@ public:
     ldomDocument();
     ~ldomDocument() override;
 
-    CssStyleSheet& getStyleSheet() { return stylesheet_; }
-    const CssStyleSheet& getStyleSheet() const { return stylesheet_; }
+    // The document stylesheet: the view's, and the book's own while it is read. Kept by the
+    // style side; defined in the style library (engine/css/ldomDocumentStyles.cpp).
+    CssStyleSheet& getStyleSheet();
+    const CssStyleSheet& getStyleSheet() const;
 
     // The container of the book's files (stylesheets, images), or null.
     KsContainer* getContainer() const { return container_.Get(); }
@@ -46,9 +49,15 @@ public:
     KsContentsEntry* getToc() { return &toc_; }
     ldomXRangeList& getSelections() { return selections_; }
 
-    // Computed styles, fonts and render methods of the elements.
-    ldomDocumentStyles& styles() { return *styles_; }
-    const ldomDocumentStyles& styles() const { return *styles_; }
+    // Computed styles, fonts and render methods of the elements: the document's style side,
+    // made when first asked. Defined in the style library (engine/css/ldomDocumentStyles.cpp),
+    // which is what a caller of these uses anyway; the document itself reaches its styles only
+    // through the ldomStyleSide interface.
+    ldomDocumentStyles& styles();
+    const ldomDocumentStyles& styles() const;
+    // The style side as this document sees it; null until styles() made it.
+    ldomStyleSide* styleSide() const { return styleSide_.get(); }
+    void setStyleSide(std::unique_ptr<ldomStyleSide> side) { styleSide_ = std::move(side); }
     int cachedStyleCount() const override;
     int cachedFontCount() const override;
 
@@ -99,12 +108,12 @@ protected:
     void onNodeDestroyed(ldomNode& node) override;
 
 private:
-    CssStyleSheet stylesheet_;
     KsRef<KsContainer> container_;
     KsRef<TnPropContainer> props_ = CreatePropContainer();
     KsContentsEntry toc_{this};
     ldomXRangeList selections_;
-    std::unique_ptr<ldomDocumentStyles> styles_;
+    // Mutable: the const styles() makes it on first use as well.
+    mutable std::unique_ptr<ldomStyleSide> styleSide_;
     ldomBlobCache blobs_;
     struct NameHash {
         size_t operator()(const string16& name) const { return static_cast<uint32_t>(name.Hash()); }

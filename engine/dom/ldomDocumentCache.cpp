@@ -3,7 +3,6 @@
 // memory.
 
 #include "engine/core/Log.h"
-#include "engine/css/ldomDocumentStyles.h"
 #include "engine/dom/ldomDocument.h"
 #include "engine/graphics/KsFontManager.h"
 #include "engine/streams/DeadlineTimer.h"
@@ -23,7 +22,7 @@ bool ldomDocument::openFromCache(KsLoadingCallback* progress) {
     // There never is a cache file to reopen.
     if (!openCacheFile()) LogDebug("Cannot open document from cache. Need to read fully");
     // Whatever an earlier rendering left must not survive into the fresh parse.
-    styles_->resetRendering();
+    if (styleSide_) styleSide_->resetRendering();
     clearImageCache();
     embeddedFonts_.clear();
     if (KsFontManager* fonts = GetFontManager()) fonts->ReleaseDocumentFonts(docSlot());

@@ -25,7 +25,7 @@ std::vector<int> MeasureWordPrefix(const ldomBlockTextItem& item, const ldomBloc
     std::vector<uint8_t> flags(static_cast<size_t>(count));
     const int maxWidth = std::min(word.width + 50, KsFont::kMaxMeasureWidth);
     item.font->measureText(item.text.CStr() + word.offset, count, widths.data(), flags.data(),
-                           maxWidth, '?', item.letterSpacing, KsHyphenate::Yes);
+                           maxWidth, '?', item.letterSpacing);
     result.assign(widths.begin(), widths.end());
     return result;
 }

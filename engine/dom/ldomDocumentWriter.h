@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/css/CssEnums.h"
+#include "engine/dom/CssEnums.h"
 #include "engine/dom/ldomWriterFrame.h"
 #include "engine/text/KsXMLParserCallback.h"
 

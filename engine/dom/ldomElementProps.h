@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/css/CssEnums.h"
+#include "engine/dom/CssEnums.h"
 
 // Default styling facts of an element type.
 struct ldomElementProps {

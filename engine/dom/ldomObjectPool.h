@@ -24,11 +24,11 @@ public:
         return static_cast<uint32_t>(objects_.size() - 1);
     }
     T& at(uint32_t index) {
-        if (index >= objects_.size()) FatalError(-1, "Unknown fatal error");
+        if (index >= objects_.size()) FatalError(-1, "mutable node index out of range");
         return *objects_[index];
     }
     const T& at(uint32_t index) const {
-        if (index >= objects_.size()) FatalError(-1, "Unknown fatal error");
+        if (index >= objects_.size()) FatalError(-1, "mutable node index out of range");
         return *objects_[index];
     }
     void release(uint32_t index) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/KsString.h"
-#include "engine/css/CssEnums.h"
+#include "engine/dom/CssEnums.h"
 
 class ldomNode;
 

@@ -134,7 +134,8 @@ ldomNode* tinyNodeCollection::createElement(uint32_t parentRef, uint16_t nsId, u
 }
 
 ldomNode* tinyNodeCollection::createText(uint32_t parentRef, const char* utf8, uint32_t length) {
-    if (length > ldomTextRecord::kMaxTextBytes) FatalError(-1, "Unknown fatal error");
+    if (length > ldomTextRecord::kMaxTextBytes)
+        FatalError(-1, "text node longer than a text record can hold");
     ldomNode* node = allocateNode(NT_MUTABLE_TEXT);
     if (!node) return nullptr;
     uint32_t address;
@@ -206,7 +207,8 @@ bool tinyNodeCollection::persistNode(ldomNode& node) {
             uint32_t index = node.data_;
             ldomMutableText& text = mutableTexts_.at(index);
             auto length = static_cast<uint32_t>(text.text.Length());
-            if (length > ldomTextRecord::kMaxTextBytes) FatalError(-1, "Unknown fatal error");
+            if (length > ldomTextRecord::kMaxTextBytes)
+                FatalError(-1, "text node longer than a text record can hold");
             uint32_t size = ldomTextRecord::SizeFor(length);
             uint32_t address;
             uint8_t* bytes;

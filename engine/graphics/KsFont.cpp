@@ -13,7 +13,7 @@ int KsFont::getTextWidth(const unit16* text, int len) {
     if (len <= 0) return 0;
     uint16_t widths[kTextWidthLimit];
     uint8_t flags[kTextWidthLimit];
-    int fit = measureText(text, len, widths, flags, kTextWidthLimit, u' ', 0, KsHyphenate::Yes);
+    int fit = measureText(text, len, widths, flags, kTextWidthLimit, u' ', 0);
     return fit > 0 ? widths[fit - 1] : 0;
 }
 

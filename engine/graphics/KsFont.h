@@ -18,7 +18,6 @@ struct KsGlyphInfo {
 };
 
 // Whether measuring may hand the last word that fits to the hyphenation method.
-enum class KsHyphenate : bool { No, Yes };
 // Whether drawing ends the run with a hyphen (the line ends inside a word).
 enum class KsAddHyphen : bool { No, Yes };
 
@@ -56,11 +55,10 @@ public:
     // Measures up to `len` units: widths[i] is the accumulated advance up to and including unit i
     // (saturating at 65535), flags[i] the character flags. Returns how many units fit within
     // maxWidth; units after the first one that does not fit get flags and the width reached at
-    // that point (never stale values). With KsHyphenate::Yes the last word that fits is offered
-    // to the hyphenation method.
+    // that point (never stale values). Hyphenation places are not marked here: the text
+    // formatter asks the hyphenation method for them.
     virtual int measureText(const unit16* text, int len, uint16_t* widths, uint8_t* flags,
-                            int maxWidth, unit16 defChar, int letterSpacing = 0,
-                            KsHyphenate hyphenate = KsHyphenate::Yes) = 0;
+                            int maxWidth, unit16 defChar, int letterSpacing = 0) = 0;
     // Measures a whole run of any length, as measureText would without a limit: widths are
     // accumulated from `startTotal` in 32 bits. Measuring in pieces, each starting at the total
     // where the previous one ended, gives the same widths.

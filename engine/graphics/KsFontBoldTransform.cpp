@@ -42,12 +42,10 @@ int KsFontBoldTransform::MeasureAdvance(uint32_t ch, unit16 defChar) {
 }
 
 int KsFontBoldTransform::measureText(const unit16* text, int len, uint16_t* widths, uint8_t* flags,
-                                     int maxWidth, unit16 defChar, int letterSpacing,
-                                     KsHyphenate hyphenate) {
+                                     int maxWidth, unit16 defChar, int letterSpacing) {
     if (isNull()) return 0;
     // Measured with the wider advances themselves, so the count of fitting characters is right.
-    return MeasureTextWith(*this, text, len, widths, flags, maxWidth, defChar, letterSpacing,
-                           hyphenate);
+    return MeasureTextWith(*this, text, len, widths, flags, maxWidth, defChar, letterSpacing);
 }
 
 void KsFontBoldTransform::measureRun(const unit16* text, int len, int32_t* widths, uint8_t* flags,

@@ -14,8 +14,7 @@ public:
     int getHangingPunctWidth() override;
     bool getGlyphInfo(uint32_t ch, KsGlyphInfo* info, uint32_t defChar) override;
     int measureText(const unit16* text, int len, uint16_t* widths, uint8_t* flags, int maxWidth,
-                    unit16 defChar, int letterSpacing = 0,
-                    KsHyphenate hyphenate = KsHyphenate::Yes) override;
+                    unit16 defChar, int letterSpacing = 0) override;
     void measureRun(const unit16* text, int len, int32_t* widths, uint8_t* flags,
                     int32_t startTotal, unit16 defChar, int letterSpacing = 0) override;
     const KsGlyphEntry* getGlyph(uint32_t ch, uint32_t defChar) override;
@@ -48,7 +47,6 @@ private:
     int MeasureAdvance(uint32_t ch, unit16 defChar) override;
     bool UsesKerning() override { return false; }
     int KerningBetween(uint32_t, uint32_t) override { return 0; }
-    int HyphenWidth() override { return getHyphenWidth(); }
 
     KsRef<KsFont> base_;
     int hyphenWidth_ = -1;

@@ -278,11 +278,9 @@ int KsFreeTypeFace::KerningBetween(uint32_t left, uint32_t right) {
 }
 
 int KsFreeTypeFace::measureText(const unit16* text, int len, uint16_t* widths, uint8_t* flags,
-                                int maxWidth, unit16 defChar, int letterSpacing,
-                                KsHyphenate hyphenate) {
+                                int maxWidth, unit16 defChar, int letterSpacing) {
     if (!face_) return 0;
-    return MeasureTextWith(*this, text, len, widths, flags, maxWidth, defChar, letterSpacing,
-                           hyphenate);
+    return MeasureTextWith(*this, text, len, widths, flags, maxWidth, defChar, letterSpacing);
 }
 
 void KsFreeTypeFace::measureRun(const unit16* text, int len, int32_t* widths, uint8_t* flags,

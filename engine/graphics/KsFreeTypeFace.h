@@ -36,8 +36,7 @@ public:
     int getHangingPunctWidth() override;
     bool getGlyphInfo(uint32_t ch, KsGlyphInfo* info, uint32_t defChar) override;
     int measureText(const unit16* text, int len, uint16_t* widths, uint8_t* flags, int maxWidth,
-                    unit16 defChar, int letterSpacing = 0,
-                    KsHyphenate hyphenate = KsHyphenate::Yes) override;
+                    unit16 defChar, int letterSpacing = 0) override;
     void measureRun(const unit16* text, int len, int32_t* widths, uint8_t* flags,
                     int32_t startTotal, unit16 defChar, int letterSpacing = 0) override;
     const KsGlyphEntry* getGlyph(uint32_t ch, uint32_t defChar) override;
@@ -75,7 +74,6 @@ private:
     int MeasureAdvance(uint32_t ch, unit16 defChar) override;
     bool UsesKerning() override { return kerning_ && face_ && FT_HAS_KERNING(face_); }
     int KerningBetween(uint32_t left, uint32_t right) override;
-    int HyphenWidth() override { return getHyphenWidth(); }
 
     // The glyph of `ch` in this face (a tab counts as a space; then the replacement character);
     // 0 when the face has none.

@@ -4,8 +4,6 @@
 #include <limits>
 
 #include "engine/core/StringConvert.h"
-#include "engine/layout/HyphMethod.h"
-#include "engine/layout/WordBounds.h"
 
 namespace {
 
@@ -91,22 +89,11 @@ int ClampLetterSpacing(int letterSpacing) {
 }
 
 int MeasureTextWith(KsMeasureHooks& hooks, const unit16* text, int len, uint16_t* widths,
-                    uint8_t* flags, int maxWidth, unit16 defChar, int letterSpacing,
-                    KsHyphenate hyphenate) {
+                    uint8_t* flags, int maxWidth, unit16 defChar, int letterSpacing) {
     if (!text || len <= 0) return 0;
     maxWidth = std::clamp(maxWidth, 0, KsFont::kMaxMeasureWidth);
-    int fit =
-        MeasureLoop<uint16_t>(hooks, text, len, widths, flags, 0, maxWidth, defChar, letterSpacing);
-    if (hyphenate == KsHyphenate::Yes && fit > 3) {
-        WordBounds word = GetWordBounds(text, len, fit - 1);
-        if (word.start < fit - 1 && word.end - word.start >= 4) {
-            uint16_t hyphenWidth = Saturate<uint16_t>(hooks.HyphenWidth());
-            (void)CurrentHyphMethod().hyphenate(text + word.start, word.end - word.start,
-                                                widths + word.start, flags + word.start,
-                                                hyphenWidth, static_cast<uint16_t>(maxWidth));
-        }
-    }
-    return fit;
+    return MeasureLoop<uint16_t>(hooks, text, len, widths, flags, 0, maxWidth, defChar,
+                                 letterSpacing);
 }
 
 void MeasureRunWith(KsMeasureHooks& hooks, const unit16* text, int len, int32_t* widths,

@@ -14,7 +14,6 @@ public:
     virtual bool UsesKerning() = 0;
     // Kerning between two code points that both have glyphs, in whole pixels.
     virtual int KerningBetween(uint32_t left, uint32_t right) = 0;
-    virtual int HyphenWidth() = 0;
 };
 
 // Letter spacing outside 0 ... 50 pixels is taken as 0.
@@ -22,8 +21,7 @@ int ClampLetterSpacing(int letterSpacing);
 
 // The measuring of KsFont::measureText and KsFont::measureRun over the hooks.
 int MeasureTextWith(KsMeasureHooks& hooks, const unit16* text, int len, uint16_t* widths,
-                    uint8_t* flags, int maxWidth, unit16 defChar, int letterSpacing,
-                    KsHyphenate hyphenate);
+                    uint8_t* flags, int maxWidth, unit16 defChar, int letterSpacing);
 void MeasureRunWith(KsMeasureHooks& hooks, const unit16* text, int len, int32_t* widths,
                     uint8_t* flags, int32_t startTotal, unit16 defChar, int letterSpacing);
 

@@ -14,9 +14,8 @@
 #include "engine/view/ViewSettingsDefaults.h"
 #include "engine/view/ViewSettingsKeys.h"
 
-KsDocView::KsDocView(int bitsPerPixel)
-    : bitsPerPixel_(bitsPerPixel),
-      fontSizes_(DefaultFontSizes()),
+KsDocView::KsDocView(int /*bitsPerPixel*/)
+    : fontSizes_(DefaultFontSizes()),
       styleSheet_(DefaultStyleSheet()),
       defaultFontFace_("Arial, DejaVu Sans"),
       headerFontFace_("Arial Narrow, Arial, DejaVu Sans"),
@@ -55,20 +54,12 @@ void KsDocView::closeDocument() {
     stream_ = nullptr;
     container_ = nullptr;
     arcContainer_ = nullptr;
-    position_ = ldomPosition();
     layoutValid_ = false;
-    swapped_ = false;
-    scrollPos_ = 0;
-    page_ = 0;
-    posIsSet_ = false;
     fileName_ = string16();
     clearPageImageCache();
 }
 
 void KsDocView::newDocument() {
-    posIsSet_ = false;
-    swapped_ = false;
-    position_ = ldomPosition();
     doc_.reset();
     auto document = std::make_unique<ldomDocument>();
     ++documentNumber_;
@@ -124,8 +115,6 @@ void KsDocView::makeMessageDocument(const string16& title, const string16& messa
     closeDocument();
     showCover_ = false;
     newDocument();
-    scrollPos_ = 0;
-    page_ = 0;
     // A small FictionBook, read like any book so that it is styled like one.
     const string8 escapedTitle = XmlEscaped(title);
     string8 fb2(

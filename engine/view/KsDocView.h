@@ -7,7 +7,6 @@
 #include "engine/core/KsString.h"
 #include "engine/core/TnPropContainer.h"
 #include "engine/dom/CacheLoadingCallback.h"
-#include "engine/dom/ldomPosition.h"
 #include "engine/graphics/KsFont.h"
 #include "engine/streams/KsContainer.h"
 #include "engine/streams/KsStream.h"
@@ -22,6 +21,8 @@ class ldomDocument;
 class KsDocView : public KsRefCounter, public CacheLoadingCallback {
 public:
     // `bitsPerPixel` of the page images; -1 for the colour draw buffer.
+    // FIXME: pages are not drawn yet; the depth, the page position and navigation state, the
+    // colours and the page header settings come with page drawing and navigation.
     explicit KsDocView(int bitsPerPixel = -1);
     ~KsDocView() override;
     KsDocView(const KsDocView&) = delete;
@@ -92,25 +93,14 @@ private:
     int pageContentWidth() const;
     int pageContentHeight() const;
 
-    int bitsPerPixel_;
     int dx_ = 400;
     int dy_ = 200;
-    int scrollPos_ = 0;
-    int page_ = 0;
-    bool posIsSet_ = false;
-    ldomPosition position_;
-    int batteryState_ = -2;
     int fontSize_ = 24;
     int headerFontSize_ = 22;
     int interlineSpace_ = 100;
     std::vector<int> fontSizes_;
-    int viewMode_ = 0;
-    uint32_t backgroundColor_ = 0xFFFFFF;
-    uint32_t textColor_ = 0x000060;
-    uint32_t headerTextColor_ = 0xFF000000;  // use the text colour
     KsRef<KsFont> font_;
     KsRef<KsFont> headerFont_;
-    KsRef<KsFont> infoFont_;
     KsRef<KsContainer> container_;
     KsRef<KsStream> stream_;
     KsRef<KsContainer> arcContainer_;
@@ -123,12 +113,9 @@ private:
     uint64_t compiledForDocument_ = 0;
     uint64_t documentNumber_ = 0;
     string16 fileName_;
-    string16 altFileName_;
     int fileSize_ = 0;
     KsRect margins_{12, 6, 12, 6};
     KsRect pageRect_;
-    int pagesVisibleInLandscape_ = 2;
-    int pageHeaderInfo_ = 63;
     bool showCover_ = true;
     bool layoutValid_ = false;
     string16 defaultFontFace_;
@@ -137,5 +124,4 @@ private:
     KsLoadingCallback* loadObserver_ = nullptr;  // never installed by this program
     KsRef<TnPropContainer> settings_;
     KsRef<TnPropContainer> docProps_;
-    bool swapped_ = false;
 };

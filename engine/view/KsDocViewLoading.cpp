@@ -291,8 +291,6 @@ bool KsDocView::parseStream() {
         return false;
     }
 
-    scrollPos_ = 0;
-    page_ = 0;
     ldomDocument* doc = doc_.get();
     // XHTML reads as XML, but it is a web page, not a FictionBook: it is named and titled as one.
     if (formatId_ == doc_format_fb2 && !ldomPosition::fromString(doc, string16("/html")).isNull())

@@ -29,7 +29,7 @@ protected:
         m.flags.assign(size_t(text.Length()), 0xEE);
         m.fit = (font ? font : font_.Get())
                     ->measureText(text.CStr(), text.Length(), m.widths.data(), m.flags.data(),
-                                  maxWidth, u'?', letterSpacing, KsHyphenate::Yes);
+                                  maxWidth, u'?', letterSpacing);
         return m;
     }
 
@@ -126,7 +126,7 @@ TEST_F(MeasureText, LongRunContinuesWhereItStopped) {
     int32_t carried = 0;
     while (start < len) {
         int fit = font->measureText(text.CStr() + start, len - start, piece.data(),
-                                    pieceFlags.data(), 32767, u'?', 0, KsHyphenate::No);
+                                    pieceFlags.data(), 32767, u'?', 0);
         ASSERT_GT(fit, 0);
         for (int i = 0; i < fit; ++i) {
             EXPECT_EQ(carried + piece[size_t(i)], whole[size_t(start + i)]) << start + i;

@@ -6,7 +6,7 @@ bool FixedWidthTestFont::getGlyphInfo(uint32_t, KsGlyphInfo* info, uint32_t) {
 }
 
 int FixedWidthTestFont::measureText(const unit16* text, int len, uint16_t* widths, uint8_t* flags,
-                                    int maxWidth, unit16, int letterSpacing, KsHyphenate) {
+                                    int maxWidth, unit16, int letterSpacing) {
     int total = 0;
     int fitting = 0;
     for (int i = 0; i < len; ++i) {

@@ -13,7 +13,7 @@ public:
     int getHangingPunctWidth() override { return advance_; }
     bool getGlyphInfo(uint32_t ch, KsGlyphInfo* info, uint32_t defChar) override;
     int measureText(const unit16* text, int len, uint16_t* widths, uint8_t* flags, int maxWidth,
-                    unit16 defChar, int letterSpacing, KsHyphenate hyphenate) override;
+                    unit16 defChar, int letterSpacing) override;
     void measureRun(const unit16* text, int len, int32_t* widths, uint8_t* flags,
                     int32_t startTotal, unit16 defChar, int letterSpacing) override;
     const KsGlyphEntry* getGlyph(uint32_t, uint32_t) override { return nullptr; }
