@@ -74,6 +74,10 @@ public:
     // Establishes the defaults of every setting the view knows (keeps allowed stored values).
     void fillDefaultProperties();
 
+    // Receives the progress of the next loads (the window's status bar); null for none. Not
+    // owned: it must outlive the loads.
+    void setLoadingCallback(KsLoadingCallback* callback) { loadObserver_ = callback; }
+
     // The document cache would report the format of a document it reopens; this program
     // configures no cache, so nothing calls it.
     void onFormatDetected(int formatId) override { setFormatId(formatId); }
@@ -121,7 +125,7 @@ private:
     string16 defaultFontFace_;
     string16 headerFontFace_;
     int formatId_ = 0;
-    KsLoadingCallback* loadObserver_ = nullptr;  // never installed by this program
+    KsLoadingCallback* loadObserver_ = nullptr;  // not owned; see setLoadingCallback
     KsRef<TnPropContainer> settings_;
     KsRef<TnPropContainer> docProps_;
 };

@@ -1,0 +1,116 @@
+#include "shell/CMainFrame.h"
+
+#include "shell/ShellCommandIds.h"
+#include "shell/StatusText.h"
+#include "shell/platform/OptionalLibrary.h"
+#include "shell/platform/Profile.h"
+#include "shell/platform/SpecialFolders.h"
+
+const char* const CMainFrame::kPlacementKey = "MAIN_WP";
+// FIXME: the project's own home page, once it has one.
+const char* const CMainFrame::kMakerSite = "https://quillet.invalid/";
+
+namespace {
+
+// The advertisement service the library is pointed at.
+// FIXME: the project's own service address, once it has one.
+const char16_t kPromoAddress[] = u"https://quillet.invalid/promo";
+const char16_t kPromoProduct[] = u"Quillet";
+constexpr int kPromoKeepOpen = 2;
+
+std::vector<MenuSpec> Menus() {
+    using Item = MenuItemSpec;
+    const Item separator{Item::Separator, 0, "", ""};
+    return {
+        {"&File",
+         {
+             {Item::Normal, ID_FILE_OPEN, "&Open...\tCtrl+O", "Open a book"},
+             {Item::Normal, ID_INFORMATION, "&Information\tCtrl+I", "Information"},
+             separator,
+             {Item::RecentFiles, 0, "Recent File", ""},
+             separator,
+             {Item::Normal, ID_APP_EXIT, "E&xit", "Quit the application"},
+         }},
+        {"&View",
+         {
+             {Item::Normal, ID_FIND, "&Find...\tCtrl+F", "Find"},
+             {Item::Normal, ID_COPY, "&Copy\tCtrl+C", "Copy selected text"},
+             separator,
+             {Item::Normal, ID_FIRST_PAGE, "First Page\tHome", "Go to first page"},
+             {Item::Normal, ID_PREVIOUS_PAGE, "Previous Page\tPgUp", "Previous Page"},
+             {Item::Normal, ID_NEXT_PAGE, "Next Page\tPgDn", "Next Page"},
+             {Item::Normal, ID_LAST_PAGE, "Last Page\tEnd", "Go to last page"},
+             separator,
+             {Item::Normal, ID_ZOOM_IN, "Zoom in\tNum +", "Zoom in"},
+             {Item::Normal, ID_ZOOM_OUT, "Zoom out\tNum -", "Zoom out"},
+             {Item::Normal, ID_SELECT_ALL, "Select All\tCtrl+A", "Select All"},
+             separator,
+             {Item::Check, ID_PAGE_VIEW, "Page View", "Show the book page by page"},
+         }},
+    };
+}
+
+std::vector<ToolSpec> Tools() {
+    return {
+        {ID_FILE_OPEN, "Open", "Open", "wxART_FILE_OPEN"},
+        {ID_INFORMATION, "Info", "Information", "wxART_INFORMATION"},
+        {0, "", "", ""},
+        {ID_FIRST_PAGE, "First", "Go to first page", "wxART_GOTO_FIRST"},
+        {ID_PREVIOUS_PAGE, "Prev", "Previous Page", "wxART_GO_BACK"},
+        {ID_NEXT_PAGE, "Next", "Next Page", "wxART_GO_FORWARD"},
+        {ID_LAST_PAGE, "Last", "Go to last page", "wxART_GOTO_LAST"},
+        {0, "", "", ""},
+        {ID_ZOOM_IN, "+", "Zoom in", "wxART_PLUS"},
+        {ID_ZOOM_OUT, "-", "Zoom out", "wxART_MINUS"},
+    };
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(Profile& profile, Handlers handlers)
+    : profile_(profile), handlers_(std::move(handlers)) {}
+
+bool CMainFrame::OnCreate() {
+    if (!Create(kAppTitle, Menus(), Tools(),
+                {{kStatusPaneText, -1}, {kStatusPaneLinkId, kStatusPaneLinkWidth}}))
+        return false;
+    AddPaneLink(kStatusPaneLinkId, kMakerSite, kMakerSite);
+    // FIXME: the information and search dialogs come next; until then their commands are off.
+    EnableCommand(ID_INFORMATION, false);
+    EnableCommand(ID_FIND, false);
+    RestorePlacement();
+    return true;
+}
+
+void CMainFrame::RestorePlacement() {
+    std::string record;
+    if (!profile_.ReadBinary("", kPlacementKey, record)) return;
+    if (const auto placement = WindowPlacement::FromRecord(record)) SetPlacement(*placement);
+}
+
+void CMainFrame::OnCommand(int commandId) {
+    if (handlers_.command) handlers_.command(commandId);
+}
+
+bool CMainFrame::OnCloseRequest() {
+    return AskPromoLibrary(NativeHandle()) != kPromoKeepOpen;
+}
+
+void CMainFrame::OnBeforeDestroy() {
+    profile_.WriteBinary("", kPlacementKey, GetPlacement().ToRecord());
+    profile_.Flush();
+}
+
+void CMainFrame::OnFilesDropped(const std::vector<std::string>& paths) {
+    if (handlers_.filesDropped) handlers_.filesDropped(paths);
+}
+
+int AskPromoLibrary(void* window) {
+    using PromoShow = int (*)(void*, const char16_t*, const char16_t*);
+    const std::string besideProgram = ExecutableFolder() + "/libpromo.so";
+    OptionalLibrary beside(besideProgram);
+    OptionalLibrary onPath(beside.IsLoaded() ? std::string() : "libpromo.so");
+    const OptionalLibrary& library = beside.IsLoaded() ? beside : onPath;
+    auto show = reinterpret_cast<PromoShow>(library.Symbol("promo_show"));
+    return show ? show(window, kPromoProduct, kPromoAddress) : 0;
+}

@@ -1,0 +1,220 @@
+#include "shell/CPagorelApp.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/graphics/KsFontManager.h"
+#include "engine/view/DocViewCommands.h"
+#include "shell/BookExtensions.h"
+#include "shell/CMainFrame.h"
+#include "shell/CPagorelDoc.h"
+#include "shell/CPagorelView.h"
+#include "shell/DocViewDriver.h"
+#include "shell/ShellCommandIds.h"
+#include "shell/ShellFonts.h"
+#include "shell/ShellTrace.h"
+#include "shell/StatusText.h"
+#include "shell/WorkFolder.h"
+#include "shell/platform/Dialogs.h"
+#include "shell/platform/Profile.h"
+#include "shell/platform/SpecialFolders.h"
+
+#ifndef QUILLET_INSTALLED_FONTS_DIR
+#define QUILLET_INSTALLED_FONTS_DIR ""
+#endif
+
+const char* const CPagorelApp::kProfileName = "Marnwick";
+const char* const CPagorelApp::kSettingsGroup = "Settings";
+const char* const CPagorelApp::kPageViewKey = "PageView";
+
+namespace {
+
+std::string AbsolutePath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
+}  // namespace
+
+CPagorelApp::CPagorelApp() : recentFiles_(kRecentFileCount) {}
+
+CPagorelApp::~CPagorelApp() = default;
+
+void CPagorelApp::StartFonts() {
+    const std::string programFolder = ExecutableFolder();
+    const std::string folder =
+        FindFontFolder(FontFolderCandidates(programFolder, QUILLET_INSTALLED_FONTS_DIR));
+    if (folder.empty())
+        std::fprintf(stderr, "quillet: no fonts/ folder beside the program or installed\n");
+    RegisterShippedFonts(folder.empty() ? programFolder : folder, stdout);
+    std::fflush(stdout);
+}
+
+bool CPagorelApp::InitInstance(const std::vector<std::string>& arguments) {
+    ShellTrace::Get();  // the trace clock starts with the program
+    StartFonts();
+
+    profile_ = std::make_unique<Profile>(ConfigHome(), kProfileName);
+    std::vector<std::string> saved;
+    for (int i = 0; i < kRecentFileCount; ++i)
+        saved.push_back(
+            profile_->ReadText(RecentFileList::kProfileGroup, RecentFileList::ProfileKey(i)));
+    recentFiles_.Load(saved);
+    pageView_ = profile_->ReadInt(kSettingsGroup, kPageViewKey, 0) != 0;
+
+    const std::string bookToOpen = arguments.empty() ? std::string() : arguments.front();
+
+    document_ = std::make_unique<CPagorelDoc>();
+    CMainFrame::Handlers handlers;
+    handlers.command = [this](int id) { OnCommand(id); };
+    handlers.filesDropped = [this](const std::vector<std::string>& paths) {
+        // Several files dropped at once: the first is opened.
+        if (!paths.empty()) OpenDocumentFile(paths.front());
+    };
+    frame_ = std::make_unique<CMainFrame>(*profile_, std::move(handlers));
+    if (!frame_->OnCreate()) return false;
+    view_ = std::make_unique<CPagorelView>(*document_, *frame_);
+    if (!view_->Create(*frame_)) return false;
+    frame_->SetRecentFiles(recentFiles_.Entries(), ID_FILE_MRU_FIRST);
+    frame_->SetMenuCheck(ID_PAGE_VIEW, pageView_);
+
+    // The window is shown before a book loads, so a long load shows its progress in a window
+    // of its final size (and the book is laid out once, at that size).
+    frame_->Show();
+    frame_->AcceptDroppedFiles();
+    PumpPaintEvents();
+    view_->OnInitialUpdate();
+    if (!bookToOpen.empty()) OpenDocumentFile(bookToOpen);
+
+    const WorkFolderCleaning cleaning = CleanWorkFolder(WorkFolderPath(DataHome()));
+    if (!cleaning.refusal.empty())
+        std::fprintf(stderr, "quillet: work folder not cleaned: %s\n", cleaning.refusal.c_str());
+    return true;
+}
+
+int CPagorelApp::ExitInstance() {
+    SaveRecentFiles();
+    if (profile_) profile_->Flush();
+    // The view's pages hold fonts: the document goes before the font manager.
+    view_.reset();
+    frame_.reset();
+    document_.reset();
+    DestroyFontManager();
+    profile_.reset();
+    return 0;
+}
+
+void CPagorelApp::OnTerminateRequest() {
+    if (frame_) frame_->Close(/*force=*/true);
+}
+
+bool CPagorelApp::OpenDocumentFile(const std::string& requested) {
+    const std::string path = AbsolutePath(requested);
+    document_->SetLoadingCallback(view_.get());
+    view_->BeginLoading();
+    const CPagorelDoc::OpenResult result =
+        document_->OnOpenDocument(path, view_->ClientWidth(), view_->ClientHeight());
+    view_->EndLoading();
+    document_->SetLoadingCallback(nullptr);
+    switch (result) {
+        case CPagorelDoc::OpenResult::Refused:
+            ShowMessage(RefusedFileMessage());
+            view_->Refresh();
+            return false;
+        case CPagorelDoc::OpenResult::Missing:
+            ShowMessage("Cannot open file " + path);
+            view_->Refresh();
+            return false;
+        case CPagorelDoc::OpenResult::Opened:
+            break;
+    }
+    recentFiles_.Add(path);
+    SaveRecentFiles();
+    frame_->SetRecentFiles(recentFiles_.Entries(), ID_FILE_MRU_FIRST);
+    frame_->SetTitle(FrameTitleFor(document_->GetTitle()));
+    ApplyPageViewChoice();
+    view_->OnInitialUpdate();
+    return true;
+}
+
+void CPagorelApp::ApplyPageViewChoice() {
+    DocViewDriver driver(document_->GetDocView());
+    if (driver.HasDocument() && driver.DrawsPages() && driver.PageMode() != pageView_)
+        driver.DoCommand(DCMD_SWITCH_VIEW_MODE, 0);
+}
+
+void CPagorelApp::OnCommand(int commandId) {
+    if (commandId >= ID_FILE_MRU_FIRST && commandId < ID_FILE_MRU_FIRST + kRecentFileCount) {
+        OnRecentFile(commandId - ID_FILE_MRU_FIRST);
+        return;
+    }
+    switch (commandId) {
+        case ID_FILE_OPEN:
+            OnFileOpen();
+            return;
+        case ID_APP_EXIT:
+            frame_->Close(/*force=*/false);
+            return;
+        case ID_COPY:
+            view_->OnCopy();
+            return;
+        case ID_SELECT_ALL:
+            view_->OnSelectAll();
+            return;
+        case ID_PAGE_VIEW:
+            OnPageView();
+            return;
+        // FIXME: the information and search dialogs open here.
+        case ID_INFORMATION:
+        case ID_FIND:
+            return;
+        default:
+            view_->OnViewCommand(commandId);
+            return;
+    }
+}
+
+void CPagorelApp::OnFileOpen() {
+    const std::vector<std::string> chosen =
+        ChooseFilesToOpen(frame_.get(), "Open", OpenDialogFilters());
+    if (!chosen.empty()) OpenDocumentFile(chosen.front());
+}
+
+void CPagorelApp::OnRecentFile(int index) {
+    if (index < 0 || index >= static_cast<int>(recentFiles_.Entries().size())) return;
+    const std::string path = recentFiles_.Entries()[index];
+    if (OpenDocumentFile(path)) return;
+    // A listed file that can no longer be opened leaves the list.
+    recentFiles_.Remove(path);
+    SaveRecentFiles();
+    frame_->SetRecentFiles(recentFiles_.Entries(), ID_FILE_MRU_FIRST);
+}
+
+void CPagorelApp::OnPageView() {
+    pageView_ = !pageView_;
+    profile_->WriteInt(kSettingsGroup, kPageViewKey, pageView_ ? 1 : 0);
+    profile_->Flush();
+    frame_->SetMenuCheck(ID_PAGE_VIEW, pageView_);
+    ApplyPageViewChoice();
+    view_->Refresh();
+}
+
+void CPagorelApp::SaveRecentFiles() {
+    if (!profile_) return;
+    const auto& entries = recentFiles_.Entries();
+    for (int i = 0; i < kRecentFileCount; ++i) {
+        const std::string key = RecentFileList::ProfileKey(i);
+        if (i < static_cast<int>(entries.size()))
+            profile_->WriteText(RecentFileList::kProfileGroup, key, entries[i]);
+        else
+            profile_->DeleteValue(RecentFileList::kProfileGroup, key);
+    }
+    profile_->Flush();
+}
+
+void CPagorelApp::ShowMessage(const std::string& text) {
+    ShellTrace::Get().Message(text);
+    ShowMessageBox(frame_.get(), text, kAppTitle);
+}

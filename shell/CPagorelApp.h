@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/RecentFileList.h"
+#include "shell/platform/PlatformApp.h"
+
+class CMainFrame;
+class CPagorelDoc;
+class CPagorelView;
+class Profile;
+
+// The reader application: starts the engine's fonts, the profile, the main window with its
+// document and view, opens a book named on the command line, cleans the work folder, and shuts
+// everything down in order at the end.
+class CPagorelApp final : public PlatformApp {
+public:
+    CPagorelApp();
+    ~CPagorelApp() override;
+
+    bool InitInstance(const std::vector<std::string>& arguments) override;
+    int ExitInstance() override;
+    void OnTerminateRequest() override;
+
+    // Opens a book from the command line, the open dialog, the recent list or a drop. False
+    // when it was refused or missing (the open book then stays as it was).
+    bool OpenDocumentFile(const std::string& path);
+
+    // The profile's name ("Marnwick"), its group of the reader's own settings, and the value
+    // that keeps the View menu's "Page View" choice.
+    static const char* const kProfileName;
+    static const char* const kSettingsGroup;
+    static const char* const kPageViewKey;
+
+private:
+    void OnCommand(int commandId);
+    void OnFileOpen();
+    void OnRecentFile(int index);
+    void OnPageView();
+    void ApplyPageViewChoice();
+    void SaveRecentFiles();
+    void ShowMessage(const std::string& text);
+    void StartFonts();
+
+    std::unique_ptr<Profile> profile_;
+    RecentFileList recentFiles_;
+    std::unique_ptr<CPagorelDoc> document_;
+    std::unique_ptr<CMainFrame> frame_;
+    std::unique_ptr<CPagorelView> view_;
+    bool pageView_ = false;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/KsRefCounter.h"
+#include "engine/view/KsDocView.h"
+
+class KsLoadingCallback;
+
+// The reader's document: the engine's view of the open book. It owns one KsDocView at a time and
+// replaces it when a book is opened.
+class CPagorelDoc {
+public:
+    enum class OpenResult {
+        Opened,   // the view shows the book, or its error document when it cannot be read
+        Refused,  // the name's extension is not a book's; the open book stays as it was
+        Missing,  // no readable file at the path; the open book stays as it was
+    };
+
+    CPagorelDoc();
+
+    // Opens a book. The extension is checked first, so a refused file never closes the open
+    // book. The new view gets the window's size before it loads, so the book is laid out once.
+    OpenResult OnOpenDocument(const std::string& path, int viewWidth, int viewHeight);
+
+    KsDocView& GetDocView() { return *view_; }
+    // A document is loaded when the view holds one (a book or its error document).
+    bool IsLoaded() const;
+    // The full path of the open book; "" before the first open.
+    const std::string& GetPathName() const { return pathName_; }
+    // The name shown in the title: the file name of the open book.
+    std::string GetTitle() const;
+
+    // Progress of the next loads; null for none. Not owned.
+    void SetLoadingCallback(KsLoadingCallback* callback) { loadingCallback_ = callback; }
+
+private:
+    KsRef<KsDocView> view_;
+    std::string pathName_;
+    KsLoadingCallback* loadingCallback_ = nullptr;
+};

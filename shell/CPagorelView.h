@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/text/KsLoadingCallback.h"
+#include "shell/DocViewDriver.h"
+#include "shell/KeyCommandMap.h"
+#include "shell/WheelAccumulator.h"
+#include "shell/platform/RepeatingTimer.h"
+#include "shell/platform/ViewWindow.h"
+
+class CPagorelDoc;
+class FrameWindow;
+
+// The view window: shows the engine's screen image, turns keys, wheel, scroll bar, mouse and
+// menu commands into view commands, selects text with the mouse, copies it, and keeps the scroll
+// bar and the status text current. It also shows the progress of a long load.
+class CPagorelView final : public ViewWindow, public KsLoadingCallback {
+public:
+    CPagorelView(CPagorelDoc& document, FrameWindow& frame);
+    ~CPagorelView() override;
+
+    // After a book was opened: back to the start, sized to the window, refreshed.
+    void OnInitialUpdate();
+    // The scroll bar, a repaint, the status text (and the trace line).
+    void Refresh();
+    // A menu command of the View menu; false when it is not the view's.
+    bool OnViewCommand(int commandId);
+    void OnCopy();
+    void OnSelectAll();
+
+    // While a book loads: the status bar shows the progress after the first half second, and the
+    // window keeps repainting (without drawing the half-built document).
+    void BeginLoading();
+    void EndLoading();
+    void OnLoadProgress(int percent) override;
+
+protected:
+    void OnPaint(ViewPainter& painter) override;
+    void OnSize(int width, int height) override;
+    bool OnKeyDown(ShellKey key, int modifiers) override;
+    bool OnWheel(int delta) override;
+    void OnLeftDown(ViewPoint point) override;
+    void OnMouseMove(ViewPoint point, bool leftHeld) override;
+    void OnLeftUp(ViewPoint point) override;
+    void OnCaptureLost() override;
+    bool OnScroll(ScrollAction action, int thumb) override;
+
+private:
+    DocViewDriver Driver();
+    bool IsLoaded() const;
+    // Runs an action on the engine and refreshes; false for ViewAction::None.
+    bool Perform(const ViewAction& action);
+    void OnTimerTick();
+    void ShowStatus(const std::string& text);
+    void TraceViewArea();
+
+    CPagorelDoc& document_;
+    FrameWindow& frame_;
+    RepeatingTimer selectionTimer_;
+    WheelAccumulator wheel_;
+    // Selection by mouse: the pointer y seen by the last timer tick, and whether the pointer
+    // moved with the button held since the button went down.
+    int lastTimerY_ = -1;
+    bool dragging_ = false;
+    bool loading_ = false;
+    int64_t loadStartMs_ = 0;
+    int64_t lastProgressMs_ = 0;
+    PointerShape pointer_ = PointerShape::Arrow;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+// Command identifiers of the menus, toolbar and accelerators, and the status bar panes. The
+// numbers follow the reader's resource table so saved accelerators and tool tips stay aligned.
+enum ShellCommandId : int {
+    ID_FILE_OPEN = 57601,
+    ID_APP_EXIT = 57665,
+    ID_FILE_MRU_FIRST = 57616,  // the recent file list takes this id and the next three
+    ID_INFORMATION = 32773,
+    ID_FIND = 32774,
+    ID_ZOOM_IN = 32775,
+    ID_ZOOM_OUT = 32776,
+    ID_PREVIOUS_PAGE = 32778,
+    ID_NEXT_PAGE = 32780,
+    ID_FIRST_PAGE = 32781,
+    ID_LAST_PAGE = 32783,
+    ID_COPY = 32788,
+    ID_SELECT_ALL = 32793,
+    // Our own: the view mode switch of the View menu.
+    ID_PAGE_VIEW = 32800,
+};
+
+// Status bar panes: the first shows the page text; 310 hosts the link to the maker's site (and,
+// later, the address of the link under the pointer).
+constexpr int kStatusPaneText = 0;
+constexpr int kStatusPaneLinkId = 310;
+constexpr int kStatusPaneLinkWidth = 120;
+
+// The recent file list has this many entries.
+constexpr int kRecentFileCount = 4;

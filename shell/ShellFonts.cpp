@@ -1,0 +1,65 @@
+#include "shell/ShellFonts.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/StringConvert.h"
+#include "engine/graphics/KsFontManager.h"
+#include "engine/streams/KsDirectoryContainer.h"
+
+namespace {
+
+bool IsFontFileName(const string16& name) {
+    const int32_t length = name.Length();
+    return length >= 5 && name[length - 4] == u'.' && name[length - 3] == u't' &&
+           name[length - 2] == u't' && name[length - 1] == u'f';
+}
+
+}  // namespace
+
+std::vector<std::string> FontFolderCandidates(const std::string& programFolder,
+                                              const std::string& installedFolder) {
+    std::vector<std::string> candidates;
+    if (!programFolder.empty()) {
+        candidates.push_back(programFolder + "/fonts");
+        candidates.push_back(programFolder + "/../fonts");
+        candidates.push_back(programFolder + "/../../fonts");
+    }
+    if (!installedFolder.empty()) candidates.push_back(installedFolder);
+    return candidates;
+}
+
+std::string FindFontFolder(const std::vector<std::string>& candidates) {
+    for (const std::string& folder : candidates) {
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+             it.increment(error)) {
+            if (IsFontFileName(Utf8ToString16(it->path().filename().string().c_str())))
+                return std::filesystem::path(folder).lexically_normal().string();
+        }
+    }
+    return "";
+}
+
+FontRegistration RegisterShippedFonts(const std::string& folder, std::FILE* console) {
+    FontRegistration result;
+    result.managerStarted = CreateFontManager(string8(folder.c_str()));
+    if (!result.managerStarted) return result;
+    KsRef<KsContainer> directory = OpenDirectory(Utf8ToString16(folder.c_str()));
+    if (!directory) return result;
+    for (int i = 0; i < directory->GetObjectCount(); ++i) {
+        const KsContainerItemInfo* item = directory->GetObjectInfo(i);
+        if (!item || item->IsContainer() || !item->GetName()) continue;
+        const string16 name(item->GetName());
+        if (!IsFontFileName(name)) continue;
+        const string8 utf8 = String16ToUtf8(name);
+        std::fprintf(console, "loading font: %s\n", utf8.CStr());
+        if (GetFontManager()->RegisterFont(utf8)) {
+            ++result.registered;
+        } else {
+            std::fprintf(console, "    failed\n");
+            ++result.failed;
+        }
+    }
+    return result;
+}

@@ -1,0 +1,71 @@
+#include "shell/ShellTrace.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/streams/DeadlineTimer.h"
+
+ShellTrace& ShellTrace::Get() {
+    static ShellTrace trace;
+    return trace;
+}
+
+ShellTrace::ShellTrace() : startMs_(DeadlineTimer::NowMs()) {
+    const char* value = std::getenv("QUILLET_TRACE");
+    enabled_ = value && std::strcmp(value, "1") == 0;
+}
+
+int64_t ShellTrace::ElapsedMs() const {
+    return DeadlineTimer::NowMs() - startMs_;
+}
+
+void ShellTrace::Print(const std::string& line) const {
+    if (!enabled_) return;
+    std::fprintf(stderr, "trace: t=%lld %s\n", static_cast<long long>(ElapsedMs()), line.c_str());
+    std::fflush(stderr);
+}
+
+void ShellTrace::Refresh(const std::string& title, const std::string& status, int page, int pages,
+                         bool pageMode) const {
+    if (enabled_) Print(FormatRefreshTrace(title, status, page, pages, pageMode));
+}
+
+void ShellTrace::ViewArea(int x, int y, int width, int height) const {
+    if (!enabled_) return;
+    char text[96];
+    std::snprintf(text, sizeof text, "view x=%d y=%d width=%d height=%d", x, y, width, height);
+    Print(text);
+}
+
+void ShellTrace::Message(const std::string& text) const {
+    if (enabled_) Print("message=" + QuoteTraceText(text));
+}
+
+std::string FormatRefreshTrace(const std::string& title, const std::string& status, int page,
+                               int pages, bool pageMode) {
+    char numbers[96];
+    std::snprintf(numbers, sizeof numbers, " page=%d pages=%d mode=%s", page, pages,
+                  pageMode ? "pages" : "scroll");
+    return "title=" + QuoteTraceText(title) + " status=" + QuoteTraceText(status) + numbers;
+}
+
+std::string QuoteTraceText(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (c == '\n') {
+            quoted += "\\n";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            quoted += escape;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}

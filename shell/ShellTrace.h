@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The window's trace for tests and start-up timing, switched on by QUILLET_TRACE=1 in the
+// environment. It prints state to standard error and changes no behaviour.
+class ShellTrace {
+public:
+    // Reads the environment once; the clock starts here.
+    static ShellTrace& Get();
+
+    bool Enabled() const { return enabled_; }
+    int64_t ElapsedMs() const;
+
+    // After each refresh of the view:
+    // trace: t=MS title="..." status="..." page=INDEX pages=COUNT mode=pages|scroll
+    void Refresh(const std::string& title, const std::string& status, int page, int pages,
+                 bool pageMode) const;
+    // Where the view's client area is inside the frame, after it changes size:
+    // trace: t=MS view x=X y=Y width=W height=H
+    void ViewArea(int x, int y, int width, int height) const;
+    // When a message box is shown (it is modal; a test dismisses it):
+    // trace: t=MS message="..."
+    void Message(const std::string& text) const;
+
+private:
+    ShellTrace();
+    void Print(const std::string& line) const;
+
+    bool enabled_;
+    int64_t startMs_;
+};
+
+// The trace line of one refresh, without the leading "trace: t=MS ".
+std::string FormatRefreshTrace(const std::string& title, const std::string& status, int page,
+                               int pages, bool pageMode);
+// A text in double quotes with '"', '\\' and control characters escaped (\", \\, \n, \xNN).
+std::string QuoteTraceText(const std::string& text);

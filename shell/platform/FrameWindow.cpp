@@ -1,0 +1,348 @@
+#include "shell/platform/FrameWindow.h"
+
+#include <wx/artprov.h>
+#include <wx/dcmemory.h>
+#include <wx/display.h>
+#include <wx/dnd.h>
+#include <wx/hyperlink.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include "shell/platform/FrameWindowImpl.h"
+
+namespace {
+
+constexpr int kToolSide = 32;
+
+wxString Wx(const std::string& utf8) {
+    return wxString::FromUTF8(utf8.c_str());
+}
+
+// A plain picture with the button's short name, for themes without the stock picture.
+wxBitmap TextBitmap(const std::string& label) {
+    wxBitmap bitmap(kToolSide, kToolSide, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    dc.SetPen(*wxBLACK_PEN);
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(1, 1, kToolSide - 2, kToolSide - 2);
+    dc.SetFont(wxFontInfo(8));
+    dc.DrawLabel(Wx(label), wxRect(0, 0, kToolSide, kToolSide), wxALIGN_CENTER);
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+wxBitmap ToolBitmap(const ToolSpec& tool) {
+    if (!tool.artId.empty()) {
+        const wxBitmap stock =
+            wxArtProvider::GetBitmap(Wx(tool.artId), wxART_TOOLBAR, wxSize(kToolSide, kToolSide));
+        if (stock.IsOk()) return stock;
+    }
+    return TextBitmap(tool.label);
+}
+
+}  // namespace
+
+class WxReaderFrame : public wxFrame {
+public:
+    WxReaderFrame(FrameWindowImpl& impl, const wxString& title)
+        : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(800, 900)), impl_(&impl) {
+        Bind(wxEVT_MENU, &WxReaderFrame::OnMenu, this);
+        Bind(wxEVT_CLOSE_WINDOW, &WxReaderFrame::OnClose, this);
+        Bind(wxEVT_SIZE, &WxReaderFrame::OnGeometry<wxSizeEvent>, this);
+        Bind(wxEVT_MOVE, &WxReaderFrame::OnGeometry<wxMoveEvent>, this);
+    }
+
+    ~WxReaderFrame() override { Detach(); }
+
+    void DropFiles(const std::vector<std::string>& paths) {
+        if (impl_) impl_->owner->OnFilesDropped(paths);
+    }
+
+    void Detach() {
+        if (!impl_) return;
+        // A placeholder taken out of the menu belongs to no menu and would be lost.
+        if (!impl_->placeholderShown) delete impl_->recentPlaceholder;
+        impl_->recentPlaceholder = nullptr;
+        impl_->recentMenu = nullptr;
+        impl_->frame = nullptr;
+        impl_ = nullptr;
+    }
+
+private:
+    void OnMenu(wxCommandEvent& event) {
+        if (impl_ && impl_->owner) impl_->owner->OnCommand(impl_->CommandOf(event.GetId()));
+    }
+
+    template <typename Event>
+    void OnGeometry(Event& event) {
+        event.Skip();
+        if (impl_ && !IsMaximized() && !IsIconized()) impl_->normalRect = GetRect();
+    }
+
+    void OnClose(wxCloseEvent& event) {
+        if (impl_ && event.CanVeto() && !impl_->owner->OnCloseRequest()) {
+            event.Veto();
+            return;
+        }
+        if (impl_) impl_->owner->OnBeforeDestroy();
+        Destroy();
+    }
+
+    FrameWindowImpl* impl_;
+};
+
+namespace {
+
+class FileDropTarget : public wxFileDropTarget {
+public:
+    explicit FileDropTarget(FrameWindowImpl& impl) : impl_(impl) {}
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
+        if (!impl_.frame) return false;
+        std::vector<std::string> paths;
+        for (const wxString& name : names)
+            paths.push_back(name.utf8_string());
+        impl_.frame->DropFiles(paths);
+        return true;
+    }
+
+private:
+    FrameWindowImpl& impl_;
+};
+
+}  // namespace
+
+int FrameWindowImpl::WxId(int commandId) {
+    if (commandId > 0 && commandId < 0x7FFF) return commandId;
+    const auto known = wxIdByCommand.find(commandId);
+    if (known != wxIdByCommand.end()) return known->second;
+    const int id = wxWindow::NewControlId();
+    wxIdByCommand[commandId] = id;
+    commandByWxId[id] = commandId;
+    return id;
+}
+
+int FrameWindowImpl::CommandOf(int wxId) const {
+    const auto known = commandByWxId.find(wxId);
+    return known == commandByWxId.end() ? wxId : known->second;
+}
+
+wxFrame* FrameWindowImpl::Window() const {
+    return frame;
+}
+
+FrameWindow::FrameWindow() : impl_(std::make_unique<FrameWindowImpl>()) {
+    impl_->owner = this;
+}
+
+FrameWindow::~FrameWindow() {
+    // Normally the toolkit has destroyed the window already; otherwise it must no longer call us.
+    if (WxReaderFrame* frame = impl_->frame) {
+        frame->Detach();
+        frame->Destroy();
+    }
+}
+
+bool FrameWindow::Create(const std::string& title, const std::vector<MenuSpec>& menus,
+                         const std::vector<ToolSpec>& tools,
+                         const std::vector<StatusPaneSpec>& panes) {
+    impl_->frame = new WxReaderFrame(*impl_, Wx(title));
+
+    auto* bar = new wxMenuBar;
+    for (const MenuSpec& spec : menus) {
+        auto* menu = new wxMenu;
+        for (const MenuItemSpec& item : spec.items) {
+            switch (item.kind) {
+                case MenuItemSpec::Separator:
+                    menu->AppendSeparator();
+                    break;
+                case MenuItemSpec::Check:
+                    menu->AppendCheckItem(impl_->WxId(item.id), Wx(item.label), Wx(item.help));
+                    break;
+                case MenuItemSpec::Normal:
+                    menu->Append(impl_->WxId(item.id), Wx(item.label), Wx(item.help));
+                    break;
+                case MenuItemSpec::RecentFiles:
+                    impl_->recentMenu = menu;
+                    impl_->recentPosition = menu->GetMenuItemCount();
+                    impl_->recentPlaceholder = menu->Append(wxID_ANY, Wx(item.label));
+                    impl_->recentPlaceholder->Enable(false);
+                    impl_->placeholderShown = true;
+                    break;
+            }
+        }
+        bar->Append(menu, Wx(spec.title));
+    }
+    impl_->frame->SetMenuBar(bar);
+
+    if (!tools.empty()) {
+        wxToolBar* toolbar = impl_->frame->CreateToolBar(wxTB_FLAT | wxTB_HORIZONTAL);
+        if (!toolbar) return false;
+        toolbar->SetToolBitmapSize(wxSize(kToolSide, kToolSide));
+        for (const ToolSpec& tool : tools) {
+            if (tool.id == 0)
+                toolbar->AddSeparator();
+            else
+                toolbar->AddTool(impl_->WxId(tool.id), Wx(tool.label), ToolBitmap(tool),
+                                 Wx(tool.tooltip));
+        }
+        toolbar->Realize();
+    }
+
+    if (!panes.empty()) {
+        wxStatusBar* status = impl_->frame->CreateStatusBar(static_cast<int>(panes.size()));
+        std::vector<int> widths;
+        for (size_t i = 0; i < panes.size(); ++i) {
+            widths.push_back(panes[i].width);
+            impl_->paneIndexById[panes[i].id] = static_cast<int>(i);
+        }
+        status->SetStatusWidths(static_cast<int>(widths.size()), widths.data());
+        // Keep the first pane for our texts: menu help goes nowhere rather than over them.
+        impl_->frame->SetStatusBarPane(-1);
+        status->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+            event.Skip();
+            if (!impl_->paneLink || !impl_->frame) return;
+            wxRect rect;
+            if (impl_->frame->GetStatusBar()->GetFieldRect(impl_->paneLinkId, rect))
+                impl_->paneLink->SetSize(rect);
+        });
+    }
+    return true;
+}
+
+bool FrameWindow::IsAlive() const {
+    return impl_->frame != nullptr;
+}
+
+void FrameWindow::SetTitle(const std::string& title) {
+    if (impl_->frame) impl_->frame->SetTitle(Wx(title));
+}
+
+std::string FrameWindow::GetTitle() const {
+    return impl_->frame ? impl_->frame->GetTitle().utf8_string() : std::string();
+}
+
+void FrameWindow::SetPaneText(int paneId, const std::string& text) {
+    const auto pane = impl_->paneIndexById.find(paneId);
+    if (!impl_->frame || pane == impl_->paneIndexById.end()) return;
+    impl_->frame->SetStatusText(Wx(text), pane->second);
+}
+
+std::string FrameWindow::GetPaneText(int paneId) const {
+    const auto pane = impl_->paneIndexById.find(paneId);
+    if (!impl_->frame || pane == impl_->paneIndexById.end() || !impl_->frame->GetStatusBar())
+        return "";
+    return impl_->frame->GetStatusBar()->GetStatusText(pane->second).utf8_string();
+}
+
+void FrameWindow::AddPaneLink(int paneId, const std::string& caption, const std::string& url) {
+    const auto pane = impl_->paneIndexById.find(paneId);
+    wxStatusBar* status = impl_->frame ? impl_->frame->GetStatusBar() : nullptr;
+    if (!status || pane == impl_->paneIndexById.end() || impl_->paneLink) return;
+    impl_->paneLink = new wxHyperlinkCtrl(status, paneId, Wx(caption), Wx(url));
+    impl_->paneLinkId = pane->second;
+    // The pane is as wide as the link plus a small border.
+    std::vector<int> widths(status->GetFieldsCount());
+    for (int i = 0; i < status->GetFieldsCount(); ++i)
+        widths[i] = status->GetStatusWidth(i);
+    widths[pane->second] = impl_->paneLink->GetBestSize().GetWidth() + 4;
+    status->SetStatusWidths(static_cast<int>(widths.size()), widths.data());
+    wxRect rect;
+    if (status->GetFieldRect(pane->second, rect)) impl_->paneLink->SetSize(rect);
+}
+
+void FrameWindow::SetMenuCheck(int commandId, bool checked) {
+    if (!impl_->frame) return;
+    if (wxMenuItem* item = impl_->frame->GetMenuBar()->FindItem(impl_->WxId(commandId)))
+        if (item->IsCheckable()) item->Check(checked);
+}
+
+void FrameWindow::EnableCommand(int commandId, bool enabled) {
+    if (!impl_->frame) return;
+    const int id = impl_->WxId(commandId);
+    if (wxMenuItem* item = impl_->frame->GetMenuBar()->FindItem(id)) item->Enable(enabled);
+    if (wxToolBar* toolbar = impl_->frame->GetToolBar()) toolbar->EnableTool(id, enabled);
+}
+
+void FrameWindow::SetRecentFiles(const std::vector<std::string>& paths, int firstCommandId) {
+    wxMenu* menu = impl_->recentMenu;
+    if (!impl_->frame || !menu) return;
+    for (const int id : impl_->recentIds)
+        menu->Destroy(impl_->WxId(id));
+    impl_->recentIds.clear();
+    const bool showPlaceholder = paths.empty();
+    if (showPlaceholder != impl_->placeholderShown) {
+        if (showPlaceholder)
+            menu->Insert(impl_->recentPosition, impl_->recentPlaceholder);
+        else
+            menu->Remove(impl_->recentPlaceholder);
+        impl_->placeholderShown = showPlaceholder;
+    }
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const int id = firstCommandId + static_cast<int>(i);
+        // "&" in a path would become a mnemonic.
+        wxString path = Wx(paths[i]);
+        path.Replace("&", "&&");
+        menu->Insert(impl_->recentPosition + i, impl_->WxId(id),
+                     wxString::Format("&%zu ", i + 1) + path);
+        impl_->recentIds.push_back(id);
+    }
+}
+
+WindowPlacement FrameWindow::GetPlacement() const {
+    WindowPlacement placement;
+    if (!impl_->frame) return placement;
+    wxFrame* frame = impl_->frame;
+    placement.show = frame->IsMaximized()  ? WindowPlacement::Maximised
+                     : frame->IsIconized() ? WindowPlacement::Minimised
+                                           : WindowPlacement::Normal;
+    // While maximised the toolkit's rectangle is the maximised one; the normal one is kept
+    // from before.
+    const wxRect rect =
+        frame->IsMaximized() || frame->IsIconized() ? impl_->normalRect : frame->GetRect();
+    placement.normal = {rect.x, rect.y, rect.width, rect.height};
+    return placement;
+}
+
+void FrameWindow::SetPlacement(const WindowPlacement& placement) {
+    if (!impl_->frame) return;
+    const ScreenRect fitted = FitOnScreens(placement.normal, ScreenAreas());
+    impl_->frame->SetSize(fitted.x, fitted.y, fitted.width, fitted.height, wxSIZE_ALLOW_MINUS_ONE);
+    impl_->normalRect = wxRect(fitted.x, fitted.y, fitted.width, fitted.height);
+    // A minimised window comes back at its normal place, shown normally.
+    if (placement.show == WindowPlacement::Maximised) impl_->frame->Maximize(true);
+}
+
+std::vector<ScreenRect> FrameWindow::ScreenAreas() {
+    std::vector<ScreenRect> areas;
+    const unsigned count = wxDisplay::GetCount();
+    for (unsigned i = 0; i < count; ++i) {
+        const wxDisplay display(i);
+        const wxRect area = display.GetClientArea();
+        const ScreenRect rect{area.x, area.y, area.width, area.height};
+        if (display.IsPrimary())
+            areas.insert(areas.begin(), rect);
+        else
+            areas.push_back(rect);
+    }
+    return areas;
+}
+
+void FrameWindow::Show() {
+    if (!impl_->frame) return;
+    impl_->frame->Show(true);
+    impl_->frame->Raise();
+}
+
+void FrameWindow::AcceptDroppedFiles() {
+    if (impl_->frame) impl_->frame->SetDropTarget(new FileDropTarget(*impl_));
+}
+
+void FrameWindow::Close(bool force) {
+    if (impl_->frame) impl_->frame->Close(force);
+}
+
+void* FrameWindow::NativeHandle() const {
+    return impl_->frame ? static_cast<void*>(impl_->frame->GetHandle()) : nullptr;
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/WindowPlacement.h"
+
+// The reader's top-level window: menu bar, toolbar, status bar, title, placement, dropped files
+// and closing. The shell's frame derives from it and answers the virtual hooks; everything of
+// the toolkit stays behind this class.
+
+struct MenuItemSpec {
+    enum Kind { Normal, Check, Separator, RecentFiles };
+    Kind kind = Normal;
+    int id = 0;
+    // "&Open...\tCtrl+O": the text after the tab is the item's accelerator.
+    std::string label;
+    std::string help;  // status bar text while the item is highlighted
+};
+
+struct MenuSpec {
+    std::string title;  // "&File"
+    std::vector<MenuItemSpec> items;
+};
+
+// A toolbar button; id 0 is a separator.
+struct ToolSpec {
+    int id = 0;
+    std::string label;    // short name, also the fallback picture's text
+    std::string tooltip;  // "Zoom in"
+    std::string artId;    // the toolkit's stock picture to use when the theme has it
+};
+
+// A status bar pane; width -1 stretches.
+struct StatusPaneSpec {
+    int id = 0;
+    int width = -1;
+};
+
+class ViewWindow;
+struct FrameWindowImpl;
+
+class FrameWindow {
+public:
+    FrameWindow();
+    virtual ~FrameWindow();
+    FrameWindow(const FrameWindow&) = delete;
+    FrameWindow& operator=(const FrameWindow&) = delete;
+
+    // Creates the window (hidden) with its menus, toolbar and status bar. False when the
+    // toolkit could not make it.
+    bool Create(const std::string& title, const std::vector<MenuSpec>& menus,
+                const std::vector<ToolSpec>& tools, const std::vector<StatusPaneSpec>& panes);
+    bool IsAlive() const;
+
+    void SetTitle(const std::string& title);
+    std::string GetTitle() const;
+    // Text of the pane with that id (0: the first pane).
+    void SetPaneText(int paneId, const std::string& text);
+    std::string GetPaneText(int paneId) const;
+    // A link control hosted in the pane; the pane is widened to the control.
+    void AddPaneLink(int paneId, const std::string& caption, const std::string& url);
+    void SetMenuCheck(int commandId, bool checked);
+    // Greys a command out (menu item and toolbar button) or enables it again.
+    void EnableCommand(int commandId, bool enabled);
+    // Fills the recent-files slot of the menus with entries "&1 PATH" ... whose commands are
+    // firstCommandId, firstCommandId + 1, ...
+    void SetRecentFiles(const std::vector<std::string>& paths, int firstCommandId);
+
+    // The current placement (normal rectangle in screen pixels and show state).
+    WindowPlacement GetPlacement() const;
+    // Moves and sizes the window to the placement's normal rectangle, moved onto a screen
+    // when it is off every screen; maximises it when the placement says so.
+    void SetPlacement(const WindowPlacement& placement);
+    // Work areas of the screens, the primary first.
+    static std::vector<ScreenRect> ScreenAreas();
+
+    void Show();
+    void AcceptDroppedFiles();
+    // Asks the window to close; `force` closes it without OnCloseRequest's veto.
+    void Close(bool force);
+    // The native window handle (a GtkWidget*), for outside libraries.
+    void* NativeHandle() const;
+
+    // The client area's child: the view window is created into it.
+    FrameWindowImpl& Impl() { return *impl_; }
+
+protected:
+    // A menu, toolbar or accelerator command.
+    virtual void OnCommand(int /*commandId*/) {}
+    // False keeps the window open.
+    virtual bool OnCloseRequest() { return true; }
+    // Just before the window is destroyed (after a close was accepted).
+    virtual void OnBeforeDestroy() {}
+    // Files dropped onto the window, in UTF-8.
+    virtual void OnFilesDropped(const std::vector<std::string>& /*paths*/) {}
+
+private:
+    friend struct FrameWindowImpl;
+    friend class WxReaderFrame;
+    std::unique_ptr<FrameWindowImpl> impl_;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+// The toolkit side of FrameWindow, shared by the platform files only.
+#include <wx/frame.h>
+#include <wx/menu.h>
+
+#include <map>
+#include <vector>
+
+class FrameWindow;
+class wxHyperlinkCtrl;
+
+class WxReaderFrame;
+
+struct FrameWindowImpl {
+    FrameWindow* owner = nullptr;
+    // Null once the toolkit has destroyed the window.
+    WxReaderFrame* frame = nullptr;
+    // The File menu's recent-files slot: the menu, the position of its first entry, and the
+    // ids now listed.
+    wxMenu* recentMenu = nullptr;
+    size_t recentPosition = 0;
+    std::vector<int> recentIds;
+    wxMenuItem* recentPlaceholder = nullptr;  // "Recent File", shown while the list is empty
+    bool placeholderShown = false;
+    // The last rectangle seen while neither maximised nor minimised.
+    wxRect normalRect;
+    std::map<int, int> paneIndexById;
+    wxHyperlinkCtrl* paneLink = nullptr;
+    int paneLinkId = -1;
+
+    // The toolkit takes ids below 0x7FFF only; higher command ids get one of its own.
+    std::map<int, int> commandByWxId;
+    std::map<int, int> wxIdByCommand;
+    int WxId(int commandId);
+    int CommandOf(int wxId) const;
+
+    // The toolkit window, or null once it is gone.
+    wxFrame* Window() const;
+};

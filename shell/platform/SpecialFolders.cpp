@@ -1,0 +1,36 @@
+#include "shell/platform/SpecialFolders.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+std::string XdgFolder(const char* xdgValue, const char* home, const char* underHome) {
+    // The rules ignore a relative value: it would depend on the current folder.
+    if (xdgValue && xdgValue[0] == '/') return xdgValue;
+    if (home && home[0] == '/') {
+        std::string folder = home;
+        if (folder.back() != '/') folder += '/';
+        return folder + underHome;
+    }
+    return "";
+}
+
+std::string ConfigHome() {
+    return XdgFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), ".config");
+}
+
+std::string DataHome() {
+    return XdgFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), ".local/share");
+}
+
+std::string ExecutablePath() {
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : path.string();
+}
+
+std::string ExecutableFolder() {
+    const std::string path = ExecutablePath();
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}

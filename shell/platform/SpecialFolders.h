@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+// The folders the reader keeps its things in, after the XDG base directory rules: a variable
+// that holds an absolute path wins, otherwise the folder under $HOME; "" when neither is set.
+
+// $XDG_CONFIG_HOME, else $HOME/.config: the profile lives here.
+std::string ConfigHome();
+// $XDG_DATA_HOME, else $HOME/.local/share: the work folder lives here.
+std::string DataHome();
+
+// The rule itself, for given values of the variables (null = unset).
+std::string XdgFolder(const char* xdgValue, const char* home, const char* underHome);
+
+// The running program's full path and its folder (no trailing "/"); "" when unknown.
+std::string ExecutablePath();
+std::string ExecutableFolder();

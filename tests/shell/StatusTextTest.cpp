@@ -1,0 +1,58 @@
+#include "shell/StatusText.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/ShellTrace.h"
+
+namespace {
+
+TEST(StatusText, PagesShowTheIndexPlusOneOverTheCount) {
+    ViewStatus status;
+    status.hasDocument = true;
+    status.drawsPages = true;
+    status.pageIndex = 0;
+    status.pageCount = 12;
+    EXPECT_EQ(StatusTextFor(status), "Pages 1/12");
+    status.pageIndex = 11;
+    EXPECT_EQ(StatusTextFor(status), "Pages 12/12");
+}
+
+TEST(StatusText, NoBookIsReady) {
+    EXPECT_EQ(StatusTextFor(ViewStatus{}), "Ready");
+}
+
+TEST(StatusText, LoadingShowsItsProgress) {
+    ViewStatus status;
+    status.loading = true;
+    status.loadPercent = 42;
+    EXPECT_EQ(StatusTextFor(status), "Loading... 42%");
+    status.loadPercent = 250;
+    EXPECT_EQ(StatusTextFor(status), "Loading... 100%");
+}
+
+TEST(StatusText, ABookThatCannotBeLaidOutSaysSo) {
+    ViewStatus status;
+    status.hasDocument = true;
+    status.drawsPages = false;
+    EXPECT_EQ(StatusTextFor(status).find("Pages"), std::string::npos);
+    EXPECT_NE(StatusTextFor(status), "Ready");
+}
+
+TEST(FrameTitle, NameDashQuillet) {
+    EXPECT_EQ(FrameTitleFor("alice.mobi"), "alice.mobi - Quillet");
+    EXPECT_EQ(FrameTitleFor(""), "Quillet");
+}
+
+TEST(ShellTrace, RefreshLine) {
+    EXPECT_EQ(FormatRefreshTrace("a.mobi - Quillet", "Pages 2/9", 1, 9, true),
+              "title=\"a.mobi - Quillet\" status=\"Pages 2/9\" page=1 pages=9 mode=pages");
+    EXPECT_EQ(FormatRefreshTrace("Quillet", "Ready", 0, 0, false),
+              "title=\"Quillet\" status=\"Ready\" page=0 pages=0 mode=scroll");
+}
+
+TEST(ShellTrace, QuotesAreEscaped) {
+    EXPECT_EQ(QuoteTraceText("say \"hi\"\\\n\x01"), "\"say \\\"hi\\\"\\\\\\n\\x01\"");
+    EXPECT_EQ(QuoteTraceText("Алиса"), "\"Алиса\"");
+}
+
+}  // namespace

@@ -1,0 +1,307 @@
+// The reader window as a person uses it: started with a book, driven by keys, mouse and menus
+// under its own X server, read back through its trace line, the clipboard and screenshots.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "tests/window/ReaderWindow.h"
+
+namespace {
+
+// Stopping must take no longer than this, and end with status 0 (the sanitizer build fails the
+// exit status on a leak).
+constexpr int kStopMs = 5000;
+
+auto TitleIs(const std::string& title) {
+    return [title](const TraceLine& trace) { return trace.title == title; };
+}
+
+bool ShowsPages(const TraceLine& trace) {
+    static const std::regex pages(R"(^Pages (\d+)/(\d+)$)");
+    return std::regex_match(trace.status, pages);
+}
+
+std::string CopyOfSample(const ReaderWindow& window, const std::string& name) {
+    const std::string path = window.Home().file(name);
+    EXPECT_TRUE(WriteFileBytes(path, ReadFileBytes(SampleBookPath())));
+    return path;
+}
+
+#define SKIP_UNLESS_PAGES_ARE_DRAWN()                                                  \
+    do {                                                                               \
+        if (!CliRenders())                                                             \
+            GTEST_SKIP() << "the reader view does not lay out and draw pages yet (no " \
+                            "'quillet-cli render')";                                   \
+    } while (0)
+
+TEST(ReaderWindow, StartsEmptyAndStopsWithinSeconds) {
+    ReaderWindow window;
+    ASSERT_TRUE(window.Start());
+    const auto trace = window.WaitForTrace(TitleIs("Quillet"));
+    ASSERT_TRUE(trace) << "no trace line";
+    EXPECT_EQ(trace->status, "Ready");
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+}
+
+TEST(ReaderWindow, OpensTheBookNamedOnTheCommandLine) {
+    ReaderWindow window;
+    ASSERT_TRUE(window.Start({SampleBookPath()}));
+    const auto trace = window.WaitForTrace(TitleIs("alice-chapter1.mobi - Quillet"));
+    ASSERT_TRUE(trace) << "the title never named the book";
+    EXPECT_NE(trace->status, "Ready");
+    if (CliRenders()) {
+        EXPECT_TRUE(ShowsPages(*trace)) << trace->status;
+        EXPECT_EQ(trace->status,
+                  "Pages " + std::to_string(trace->page + 1) + "/" + std::to_string(trace->pages));
+    }
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+}
+
+TEST(ReaderWindow, ADamagedBookShowsItsErrorDocument) {
+    ReaderWindow window;
+    const std::string damaged = window.Home().file("damaged.mobi");
+    ASSERT_TRUE(WriteFileBytes(damaged, std::string("BOOKMOBI") + std::string(3000, '\x01')));
+    ASSERT_TRUE(window.Start({damaged}));
+    const auto trace = window.WaitForTrace(TitleIs("damaged.mobi - Quillet"));
+    ASSERT_TRUE(trace);
+    // The view holds the error document: the window is not left empty ("Ready").
+    EXPECT_NE(trace->status, "Ready");
+    if (CliRenders()) {
+        EXPECT_EQ(trace->status, "Pages 1/1");
+    }
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+}
+
+// Opens a file through File > Open: Ctrl+O, the path typed into the dialog's location field.
+void OpenThroughTheDialog(ReaderWindow& window, const std::string& path) {
+    ASSERT_TRUE(window.Focus());
+    ASSERT_TRUE(window.Key("ctrl+o"));
+    ASSERT_EQ(window.RunOnDisplay("xdotool search --sync --onlyvisible --name '^Open$'"), 0)
+        << "no open dialog";
+    ASSERT_TRUE(window.Key("ctrl+l"));
+    ASSERT_TRUE(window.Type(path));
+    ASSERT_TRUE(window.Key("Return"));
+}
+
+TEST(ReaderWindow, TheOpenDialogOpensABook) {
+    ReaderWindow window;
+    const std::string other = CopyOfSample(window, "other.mobi");
+    ASSERT_TRUE(window.Start());
+    ASSERT_TRUE(window.WaitForTrace(TitleIs("Quillet")));
+    OpenThroughTheDialog(window, other);
+    EXPECT_TRUE(window.WaitForTrace(TitleIs("other.mobi - Quillet")));
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+}
+
+TEST(ReaderWindow, ARefusedFileLeavesTheOpenBookAsItWas) {
+    ReaderWindow window;
+    const std::string refused = CopyOfSample(window, "book.lit");
+    ASSERT_TRUE(window.Start({SampleBookPath()}));
+    const auto before = window.WaitForTrace(TitleIs("alice-chapter1.mobi - Quillet"));
+    ASSERT_TRUE(before);
+    OpenThroughTheDialog(window, refused);
+    const auto message = window.WaitForMessage();
+    ASSERT_TRUE(message) << "no message box";
+    EXPECT_EQ(*message, "Please input valid file (*.mobi)");
+    ASSERT_TRUE(window.Key("Return"));  // dismisses the message box
+    const auto after = window.SettledTrace();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->title, before->title);
+    EXPECT_EQ(after->status, before->status);
+    EXPECT_EQ(after->page, before->page);
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+}
+
+TEST(ReaderWindow, TheRecentFileListReopensABook) {
+    ReaderWindow window;
+    const std::string first = CopyOfSample(window, "first.mobi");
+    const std::string second = CopyOfSample(window, "second.mobi");
+    ASSERT_TRUE(window.Start({first}));
+    ASSERT_TRUE(window.WaitForTrace(TitleIs("first.mobi - Quillet")));
+    ASSERT_EQ(window.Stop(kStopMs), 0);
+    // The list survives in the profile: second is now entry 1, first entry 2.
+    ASSERT_TRUE(window.Start({second}));
+    ASSERT_TRUE(window.WaitForTrace(TitleIs("second.mobi - Quillet")));
+    ASSERT_TRUE(window.Focus());
+    ASSERT_TRUE(window.Key("alt+f"));
+    ASSERT_TRUE(window.Key("2"));
+    EXPECT_TRUE(window.WaitForTrace(TitleIs("first.mobi - Quillet")));
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+}
+
+TEST(ReaderWindow, ThePlacementIsSavedAndAnOffScreenOneComesBack) {
+    ReaderWindow window;
+    ASSERT_TRUE(window.Start());
+    ASSERT_TRUE(window.WaitForViewArea());
+    ASSERT_EQ(window.Stop(kStopMs), 0);
+    EXPECT_NE(ReadFileBytes(window.ProfilePath()).find("MAIN_WP="), std::string::npos);
+
+    // A placement on a monitor that is gone: x = 5000 on a 1280-pixel screen. The record is
+    // eleven little-endian int32: length 44, flags, show 1, four unused, left, top, right,
+    // bottom = 5000, 100, 5600, 600 (base64).
+    ASSERT_TRUE(
+        WriteFileBytes(window.ProfilePath(),
+                       "MAIN_WP=LAAAAAAAAAABAAAA/////////////////////4gTAABkAAAA4BUAAFgCAAA=\n"));
+    ASSERT_TRUE(window.Start());
+    const auto area = window.WaitForViewArea();
+    ASSERT_TRUE(area);
+    EXPECT_GE(area->x, 0);
+    EXPECT_LE(area->x + area->width, 1280);
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+}
+
+TEST(ReaderWindow, TheWorkFolderIsCleanedAtStart) {
+    ReaderWindow window;
+    namespace fs = std::filesystem;
+    const std::string work = window.DataFolder() + "/Ostrel";
+    fs::create_directories(work + "/old/deeper");
+    ASSERT_TRUE(WriteFileBytes(work + "/old/deeper/file", "x"));
+    ASSERT_TRUE(WriteFileBytes(work + "/keep.txt", "x"));
+    ASSERT_TRUE(window.Start());
+    ASSERT_TRUE(window.WaitForTrace(TitleIs("Quillet")));
+    ASSERT_EQ(window.Stop(kStopMs), 0);
+    EXPECT_FALSE(fs::exists(work + "/old"));
+    EXPECT_TRUE(fs::exists(work + "/keep.txt"));
+}
+
+TEST(ReaderWindow, ThePageViewChoiceIsKept) {
+    ReaderWindow window;
+    ASSERT_TRUE(window.Start({SampleBookPath()}));
+    ASSERT_TRUE(window.WaitForTrace(TitleIs("alice-chapter1.mobi - Quillet")));
+    ASSERT_TRUE(window.Focus());
+    // View menu, then up from the top wraps to its last item, "Page View".
+    ASSERT_TRUE(window.Key("alt+v"));
+    ASSERT_TRUE(window.Key("Up Return"));
+    window.SettledTrace();
+    ASSERT_EQ(window.Stop(kStopMs), 0);
+    EXPECT_NE(ReadFileBytes(window.ProfilePath()).find("PageView=1"), std::string::npos)
+        << ReadFileBytes(window.ProfilePath());
+    if (CliRenders()) {
+        ASSERT_TRUE(window.Start({SampleBookPath()}));
+        const auto trace = window.WaitForTrace(ShowsPages);
+        ASSERT_TRUE(trace);
+        EXPECT_EQ(trace->mode, "pages");
+        EXPECT_EQ(window.Stop(kStopMs), 0);
+    }
+}
+
+// --- Reading: these need the reader view's pages -------------------------------------------
+
+// Starts with the sample book and waits for its first page.
+std::optional<TraceLine> StartReading(ReaderWindow& window, const std::string& book) {
+    if (!window.Start({book})) return std::nullopt;
+    auto trace = window.WaitForTrace(ShowsPages);
+    if (!trace || !window.Focus()) return std::nullopt;
+    return window.SettledTrace();
+}
+
+// Sends keys and returns the refresh they caused, once the window is quiet again.
+std::optional<TraceLine> After(ReaderWindow& window, const std::string& keys) {
+    const size_t from = window.LineCount();
+    if (!window.Key(keys)) return std::nullopt;
+    if (!window.WaitForTrace([](const TraceLine&) { return true; }, 5000, from))
+        return std::nullopt;
+    return window.SettledTrace();
+}
+
+TEST(ReaderWindow, KeysTurnPagesAsDescribed) {
+    SKIP_UNLESS_PAGES_ARE_DRAWN();
+    ReaderWindow window;
+    const auto start = StartReading(window, SampleBookPath());
+    ASSERT_TRUE(start);
+    ASSERT_GT(start->pages, 2);
+    EXPECT_EQ(start->page, 0);
+    const auto next = After(window, "Next");
+    ASSERT_TRUE(next);
+    EXPECT_GT(next->page, 0);
+    const auto end = After(window, "End");
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->page, end->pages - 1);
+    const auto home = After(window, "Home");
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->page, 0);
+    const auto space = After(window, "space");
+    ASSERT_TRUE(space);
+    EXPECT_GT(space->page, 0);
+    const auto back = After(window, "shift+space");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->page, 0);
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+}
+
+TEST(ReaderWindow, LinesAndTheWheelMoveDown) {
+    SKIP_UNLESS_PAGES_ARE_DRAWN();
+    ReaderWindow window;
+    const auto start = StartReading(window, SampleBookPath());
+    ASSERT_TRUE(start);
+    // In scroll mode a line moves the strip; twenty of them reach the next page.
+    std::optional<TraceLine> down;
+    for (int i = 0; i < 20; ++i)
+        down = After(window, "Down");
+    ASSERT_TRUE(down);
+    EXPECT_GT(down->page, start->page);
+    const size_t from = window.LineCount();
+    const auto area = window.WaitForViewArea();
+    ASSERT_TRUE(area);
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(window.Click(area->x + area->width / 2, area->y + area->height / 2, 5));
+    ASSERT_TRUE(window.WaitForTrace([](const TraceLine&) { return true; }, 5000, from));
+    const auto wheeled = window.SettledTrace();
+    ASSERT_TRUE(wheeled);
+    EXPECT_GT(wheeled->page, down->page);
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+}
+
+TEST(ReaderWindow, ZoomChangesThePageCount) {
+    SKIP_UNLESS_PAGES_ARE_DRAWN();
+    ReaderWindow window;
+    const auto start = StartReading(window, SampleBookPath());
+    ASSERT_TRUE(start);
+    const auto larger = After(window, "KP_Add");
+    ASSERT_TRUE(larger);
+    EXPECT_GT(larger->pages, start->pages);
+    const auto smaller = After(window, "KP_Subtract");
+    ASSERT_TRUE(smaller);
+    EXPECT_EQ(smaller->pages, start->pages);
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+}
+
+TEST(ReaderWindow, SelectAllAndCopyPutTheTextOnTheClipboard) {
+    SKIP_UNLESS_PAGES_ARE_DRAWN();
+    ReaderWindow window;
+    ASSERT_TRUE(StartReading(window, SampleBookPath()));
+    ASSERT_TRUE(window.Key("ctrl+a"));
+    ASSERT_TRUE(window.Key("ctrl+c"));
+    const std::string text = window.ClipboardText();
+    EXPECT_NE(text.find("Alice"), std::string::npos) << text.substr(0, 200);
+    EXPECT_NE(text.find("rabbit"), std::string::npos);
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+}
+
+TEST(ReaderWindow, TheScreenIsTheCliRenderOfThePage) {
+    SKIP_UNLESS_PAGES_ARE_DRAWN();
+    ReaderWindow window;
+    const auto start = StartReading(window, SampleBookPath());
+    ASSERT_TRUE(start);
+    const auto area = window.WaitForViewArea();
+    ASSERT_TRUE(area);
+    const std::string shot = window.Home().file("screen.png");
+    const std::string cli = window.Home().file("cli.png");
+    ASSERT_TRUE(window.Screenshot(*area, shot));
+    const std::string size = std::to_string(area->width) + "x" + std::to_string(area->height);
+    ASSERT_EQ(RunCommand(ShellQuote(CliPath()) + " render " + ShellQuote(SampleBookPath()) +
+                         " --page " + std::to_string(start->page) + " --size " + size + " --mode " +
+                         start->mode + " -o " + ShellQuote(cli)),
+              0);
+    std::string differing;
+    RunCommand("compare -metric AE " + ShellQuote(shot) + " " + ShellQuote(cli) + " null: 2>&1",
+               &differing);
+    EXPECT_EQ(differing, "0") << "pixels differ; screenshot " << shot << ", render " << cli;
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+}
+
+// FIXME: following a link of calibre-alice-old.mobi's contents page by a click, and a file
+// dropped onto the window, once the view finds links at a point.
+
+}  // namespace
