@@ -277,7 +277,9 @@ void CPagorelView::OnLoadProgress(int percent) {
     ViewStatus status;
     status.loading = true;
     status.loadPercent = percent;
-    ShowStatus(StatusTextFor(status));
+    const std::string text = StatusTextFor(status);
+    ShowStatus(text);
+    ShellTrace::Get().Refresh(frame_.GetTitle(), text, 0, 0, false);
     // Repaints only: keys and clicks wait until the book is ready.
     PumpPaintEvents();
 }

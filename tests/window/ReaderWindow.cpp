@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 
 extern char** environ;
 
@@ -52,42 +51,87 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     _exit(127);
 }
 
-std::string Unquote(const std::string& quoted) {
-    std::string text;
-    for (size_t i = 0; i < quoted.size(); ++i) {
-        if (quoted[i] != '\\' || i + 1 == quoted.size()) {
-            text += quoted[i];
+// Reads a text in double quotes at `at` (with \", \\, \n and \xNN escapes); moves `at` past it.
+bool ReadQuoted(const std::string& line, size_t& at, std::string& text) {
+    if (at >= line.size() || line[at] != '"') return false;
+    text.clear();
+    for (size_t i = at + 1; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"') {
+            at = i + 1;
+            return true;
+        }
+        if (c != '\\' || i + 1 == line.size()) {
+            text += c;
             continue;
         }
-        const char next = quoted[++i];
-        if (next == 'n')
+        const char next = line[++i];
+        if (next == 'n') {
             text += '\n';
-        else if (next == 'x' && i + 2 < quoted.size()) {
-            text += static_cast<char>(std::stoi(quoted.substr(i + 1, 2), nullptr, 16));
+        } else if (next == 'x' && i + 2 < line.size()) {
+            text += static_cast<char>(std::stoi(line.substr(i + 1, 2), nullptr, 16));
             i += 2;
-        } else
+        } else {
             text += next;
+        }
     }
+    return false;
+}
+
+// Reads `word` at `at`; moves past it.
+bool ReadWord(const std::string& line, size_t& at, const char* word) {
+    const size_t length = std::strlen(word);
+    if (line.compare(at, length, word) != 0) return false;
+    at += length;
+    return true;
+}
+
+bool ReadNumber(const std::string& line, size_t& at, long long& value) {
+    const char* begin = line.c_str() + at;
+    char* end = nullptr;
+    value = std::strtoll(begin, &end, 10);
+    if (end == begin) return false;
+    at += static_cast<size_t>(end - begin);
+    return true;
+}
+
+std::optional<std::string> ParseMessage(const std::string& line) {
+    size_t at = 0;
+    long long t = 0;
+    std::string text;
+    if (!ReadWord(line, at, "trace: t=") || !ReadNumber(line, at, t) ||
+        !ReadWord(line, at, " message=") || !ReadQuoted(line, at, text) || at != line.size())
+        return std::nullopt;
     return text;
 }
 
-const char kQuoted[] = R"re("((?:[^"\\]|\\.)*)")re";
+std::optional<ViewArea> ParseViewArea(const std::string& line) {
+    long long t = 0;
+    ViewArea area;
+    char end = 0;
+    if (std::sscanf(line.c_str(), "trace: t=%lld view x=%d y=%d width=%d height=%d%c", &t, &area.x,
+                    &area.y, &area.width, &area.height, &end) != 5)
+        return std::nullopt;
+    return area;
+}
 
 }  // namespace
 
 std::optional<TraceLine> TraceLine::Parse(const std::string& line) {
-    static const std::regex pattern(std::string(R"(^trace: t=(\d+) title=)") + kQuoted +
-                                    " status=" + kQuoted +
-                                    R"( page=(-?\d+) pages=(-?\d+) mode=(pages|scroll)$)");
-    std::smatch match;
-    if (!std::regex_match(line, match, pattern)) return std::nullopt;
     TraceLine trace;
-    trace.t = std::stoll(match[1]);
-    trace.title = Unquote(match[2]);
-    trace.status = Unquote(match[3]);
-    trace.page = std::stoi(match[4]);
-    trace.pages = std::stoi(match[5]);
-    trace.mode = match[6];
+    size_t at = 0;
+    long long page = 0, pages = 0;
+    if (!ReadWord(line, at, "trace: t=") || !ReadNumber(line, at, trace.t) ||
+        !ReadWord(line, at, " title=") || !ReadQuoted(line, at, trace.title) ||
+        !ReadWord(line, at, " status=") || !ReadQuoted(line, at, trace.status) ||
+        !ReadWord(line, at, " page=") || !ReadNumber(line, at, page) ||
+        !ReadWord(line, at, " pages=") || !ReadNumber(line, at, pages) ||
+        !ReadWord(line, at, " mode="))
+        return std::nullopt;
+    trace.mode = line.substr(at);
+    if (trace.mode != "pages" && trace.mode != "scroll") return std::nullopt;
+    trace.page = static_cast<int>(page);
+    trace.pages = static_cast<int>(pages);
     return trace;
 }
 
@@ -287,30 +331,21 @@ std::optional<TraceLine> ReaderWindow::SettledTrace(int quietMs, int timeoutMs) 
 }
 
 std::optional<std::string> ReaderWindow::WaitForMessage(int timeoutMs) {
-    static const std::regex pattern(std::string(R"(^trace: t=\d+ message=)") + kQuoted + "$");
     const auto start = Clock::now();
     while (MsSince(start) <= timeoutMs) {
-        for (const std::string& line : Lines()) {
-            std::smatch match;
-            if (std::regex_match(line, match, pattern)) return Unquote(match[1]);
-        }
+        for (const std::string& line : Lines())
+            if (auto message = ParseMessage(line)) return message;
         SleepMs(20);
     }
     return std::nullopt;
 }
 
 std::optional<ViewArea> ReaderWindow::WaitForViewArea(int timeoutMs) {
-    static const std::regex pattern(
-        R"(^trace: t=\d+ view x=(-?\d+) y=(-?\d+) width=(\d+) height=(\d+)$)");
     const auto start = Clock::now();
     while (MsSince(start) <= timeoutMs) {
         std::optional<ViewArea> last;
-        for (const std::string& line : Lines()) {
-            std::smatch match;
-            if (std::regex_match(line, match, pattern))
-                last = ViewArea{std::stoi(match[1]), std::stoi(match[2]), std::stoi(match[3]),
-                                std::stoi(match[4])};
-        }
+        for (const std::string& line : Lines())
+            if (auto area = ParseViewArea(line)) last = area;
         if (last) return last;
         SleepMs(20);
     }
@@ -324,11 +359,24 @@ int ReaderWindow::RunOnDisplay(const std::string& commandLine, std::string* outp
                       output);
 }
 
-bool ReaderWindow::Focus() {
+std::string ReaderWindow::MainWindowId() {
     std::string ids;
-    if (RunOnDisplay("xdotool search --sync --onlyvisible --name 'Quillet$'", &ids) != 0)
-        return false;
-    const std::string id = ids.substr(0, ids.find('\n'));
+    if (RunOnDisplay("xdotool search --sync --onlyvisible --name 'Quillet$'", &ids) != 0) return "";
+    return ids.substr(0, ids.find('\n'));
+}
+
+bool ReaderWindow::DropFile(const std::string& path) {
+    const std::string id = MainWindowId();
+    const auto area = WaitForViewArea(2000);
+    if (id.empty() || !area) return false;
+    return RunOnDisplay(ShellQuote(QUILLET_DROP_PATH) + " " + id + " " +
+                        std::to_string(area->x + area->width / 2) + " " +
+                        std::to_string(area->y + area->height / 2) + " " + ShellQuote(path)) == 0;
+}
+
+bool ReaderWindow::Focus() {
+    const std::string id = MainWindowId();
+    if (id.empty()) return false;
     if (RunOnDisplay("xdotool windowfocus --sync " + id) != 0) return false;
     if (const auto area = WaitForViewArea(2000))
         return Click(area->x + area->width / 2, area->y + area->height / 2, 0);

@@ -80,6 +80,10 @@ public:
 
     // Focuses the reader's main window and puts the pointer over the view.
     bool Focus();
+    // The reader's main window id ("0x..."), "" when not found.
+    std::string MainWindowId();
+    // Drops a file onto the middle of the view, over XDND as a file manager does.
+    bool DropFile(const std::string& path);
 
     std::string Display() const { return ":" + std::to_string(display_); }
 

@@ -2,8 +2,8 @@
 // under its own X server, read back through its trace line, the clipboard and screenshots.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
-#include <regex>
 
 #include "tests/window/ReaderWindow.h"
 
@@ -18,8 +18,9 @@ auto TitleIs(const std::string& title) {
 }
 
 bool ShowsPages(const TraceLine& trace) {
-    static const std::regex pages(R"(^Pages (\d+)/(\d+)$)");
-    return std::regex_match(trace.status, pages);
+    int page = 0, pages = 0;
+    char end = 0;
+    return std::sscanf(trace.status.c_str(), "Pages %d/%d%c", &page, &pages, &end) == 2;
 }
 
 std::string CopyOfSample(const ReaderWindow& window, const std::string& name) {
@@ -127,6 +128,16 @@ TEST(ReaderWindow, TheRecentFileListReopensABook) {
     ASSERT_TRUE(window.Key("alt+f"));
     ASSERT_TRUE(window.Key("2"));
     EXPECT_TRUE(window.WaitForTrace(TitleIs("first.mobi - Quillet")));
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+}
+
+TEST(ReaderWindow, ADroppedFileOpens) {
+    ReaderWindow window;
+    const std::string dropped = CopyOfSample(window, "dropped book.mobi");
+    ASSERT_TRUE(window.Start({SampleBookPath()}));
+    ASSERT_TRUE(window.WaitForTrace(TitleIs("alice-chapter1.mobi - Quillet")));
+    ASSERT_TRUE(window.DropFile(dropped));
+    EXPECT_TRUE(window.WaitForTrace(TitleIs("dropped book.mobi - Quillet")));
     EXPECT_EQ(window.Stop(kStopMs), 0);
 }
 
@@ -301,7 +312,7 @@ TEST(ReaderWindow, TheScreenIsTheCliRenderOfThePage) {
     EXPECT_EQ(window.Stop(kStopMs), 0);
 }
 
-// FIXME: following a link of calibre-alice-old.mobi's contents page by a click, and a file
-// dropped onto the window, once the view finds links at a point.
+// FIXME: following a link of calibre-alice-old.mobi's contents page by a click, once the view
+// finds links at a point.
 
 }  // namespace
