@@ -71,6 +71,10 @@ constexpr CharsetName kCharsetNames[] = {
     {"x-mac-cyrillic", KS_CP_MAC_CYRILLIC},
     {"maccyrillic", KS_CP_MAC_CYRILLIC},
     {"mac-cyrillic", KS_CP_MAC_CYRILLIC},
+    {"windows-1255", KS_CP_WINDOWS_1255},
+    {"cp1255", KS_CP_WINDOWS_1255},
+    {"windows-1256", KS_CP_WINDOWS_1256},
+    {"cp1256", KS_CP_WINDOWS_1256},
 };
 
 struct CodePageTable {
@@ -95,6 +99,8 @@ constexpr CodePageTable kTablesById[] = {
     {KS_CP_ISO_8859_16, kCodePageIso8859_16},
     {KS_CP_ISO_8859_5, kCodePageIso8859_5},
     {KS_CP_MAC_CYRILLIC, kCodePageMacCyrillic},
+    {KS_CP_WINDOWS_1255, kCodePageWindows1255},
+    {KS_CP_WINDOWS_1256, kCodePageWindows1256},
 };
 
 struct WindowsCodePage {
@@ -103,12 +109,23 @@ struct WindowsCodePage {
     const char* name;
 };
 
+// The double-byte pages have no table (null): their names select the double-byte decoders.
 constexpr WindowsCodePage kWindowsCodePages[] = {
-    {204, kCodePageWindows1251, "cp1251"},  {1251, kCodePageWindows1251, "cp1251"},
-    {737, kCodePageCp737, "cp737"},         {850, kCodePageCp850, "cp850"},
-    {866, kCodePageCp866, "cp866"},         {1250, kCodePageWindows1250, "cp1250"},
-    {1253, kCodePageWindows1253, "cp1253"}, {1254, kCodePageWindows1254, "cp1254"},
+    {204, kCodePageWindows1251, "cp1251"},
+    {1251, kCodePageWindows1251, "cp1251"},
+    {737, kCodePageCp737, "cp737"},
+    {850, kCodePageCp850, "cp850"},
+    {866, kCodePageCp866, "cp866"},
+    {1250, kCodePageWindows1250, "cp1250"},
+    {1253, kCodePageWindows1253, "cp1253"},
+    {1254, kCodePageWindows1254, "cp1254"},
+    {1255, kCodePageWindows1255, "cp1255"},
+    {1256, kCodePageWindows1256, "cp1256"},
     {1257, kCodePageWindows1257, "cp1257"},
+    {932, nullptr, "cp932"},
+    {936, nullptr, "cp936"},
+    {949, nullptr, "cp949"},
+    {950, nullptr, "cp950"},
 };
 
 const WindowsCodePage* FindWindowsCodePage(int codePage) {
@@ -138,7 +155,12 @@ const unit16* GetCharsetTableByName(const char* name) {
 
 const unit16* GetCodePageTable(int codePage) {
     const WindowsCodePage* entry = FindWindowsCodePage(codePage);
-    return entry ? entry->table : kCodePageWindows1252;
+    return entry && entry->table ? entry->table : kCodePageWindows1252;
+}
+
+bool IsDoubleByteCodePage(int codePage) {
+    const WindowsCodePage* entry = FindWindowsCodePage(codePage);
+    return entry && !entry->table;
 }
 
 const char* GetCodePageName(int codePage) {

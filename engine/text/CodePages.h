@@ -25,6 +25,8 @@ enum KsCodePageId : int {
     KS_CP_ISO_8859_16 = 20,
     KS_CP_ISO_8859_5 = 21,
     KS_CP_MAC_CYRILLIC = 22,
+    KS_CP_WINDOWS_1255 = 23,
+    KS_CP_WINDOWS_1256 = 24,
 };
 
 // The table of a charset name (ASCII case is ignored), or null for a name that is not a
@@ -36,11 +38,16 @@ int GetCharsetIdByName(const char* name);
 const unit16* GetCharsetTableById(int id);
 
 // The table of a Windows code page number: 204 and 1251 give windows-1251; 737, 850, 866, 1250,
-// 1253, 1254 and 1257 their own tables; any other number windows-1252.
+// 1253 to 1257 their own tables; any other number windows-1252, the double-byte code pages (932,
+// 936, 949, 950) included: their bytes above 0x7F pair up, so only their name decodes them.
 const unit16* GetCodePageTable(int codePage);
-// The charset name of a Windows code page number, matching GetCodePageTable: "cp1251", "cp737",
-// "cp850", "cp866", "cp1250", "cp1253", "cp1254", "cp1257"; any other number "cp1252".
+// The charset name of a Windows code page number: "cp1251" (204 and 1251), "cp737", "cp850",
+// "cp866", "cp1250", "cp1253" ... "cp1257" for the single-byte pages with a table; "cp932",
+// "cp936", "cp949" and "cp950", which select the double-byte decoders (Shift_JIS, GBK, the
+// Korean EUC-KR extension, Big5); any other number "cp1252".
 const char* GetCodePageName(int codePage);
+// Whether a Windows code page number is one of the double-byte pages above.
+bool IsDoubleByteCodePage(int codePage);
 
 // The ANSI code page of a Windows locale identifier (1251 for identifiers not listed).
 int LcidToCodePage(int lcid);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/text/CharsetKinds.h"
+#include "engine/text/CharsetText.h"
 #include "engine/text/IconvDecoder.h"
 
 namespace {
@@ -116,19 +118,80 @@ struct WindowsCodePageCase {
 
 TEST(WindowsCodePages, TablesAndNames) {
     const WindowsCodePageCase cases[] = {
-        {204, KS_CP_WINDOWS_1251, "cp1251"},  {1251, KS_CP_WINDOWS_1251, "cp1251"},
-        {737, KS_CP_CP737, "cp737"},          {850, KS_CP_CP850, "cp850"},
-        {866, KS_CP_CP866, "cp866"},          {1250, KS_CP_WINDOWS_1250, "cp1250"},
-        {1253, KS_CP_WINDOWS_1253, "cp1253"}, {1254, KS_CP_WINDOWS_1254, "cp1254"},
-        {1257, KS_CP_WINDOWS_1257, "cp1257"}, {1252, KS_CP_WINDOWS_1252, "cp1252"},
-        {1255, KS_CP_WINDOWS_1252, "cp1252"}, {0, KS_CP_WINDOWS_1252, "cp1252"},
+        {204, KS_CP_WINDOWS_1251, "cp1251"},
+        {1251, KS_CP_WINDOWS_1251, "cp1251"},
+        {737, KS_CP_CP737, "cp737"},
+        {850, KS_CP_CP850, "cp850"},
+        {866, KS_CP_CP866, "cp866"},
+        {1250, KS_CP_WINDOWS_1250, "cp1250"},
+        {1253, KS_CP_WINDOWS_1253, "cp1253"},
+        {1254, KS_CP_WINDOWS_1254, "cp1254"},
+        {1257, KS_CP_WINDOWS_1257, "cp1257"},
+        {1252, KS_CP_WINDOWS_1252, "cp1252"},
+        // Hebrew and Arabic have tables of their own, not windows-1252's.
+        {1255, KS_CP_WINDOWS_1255, "cp1255"},
+        {1256, KS_CP_WINDOWS_1256, "cp1256"},
+        {0, KS_CP_WINDOWS_1252, "cp1252"},
+        {437, KS_CP_WINDOWS_1252, "cp1252"},
     };
     for (const WindowsCodePageCase& c : cases) {
         EXPECT_EQ(GetCodePageTable(c.codePage), GetCharsetTableById(c.id)) << c.codePage;
         EXPECT_STREQ(GetCodePageName(c.codePage), c.name) << c.codePage;
+        EXPECT_FALSE(IsDoubleByteCodePage(c.codePage)) << c.codePage;
         // The name leads back to the same table.
         EXPECT_EQ(GetCharsetTableByName(GetCodePageName(c.codePage)), GetCodePageTable(c.codePage))
             << c.codePage;
+    }
+}
+
+struct DoubleByteCodePageCase {
+    int codePage;
+    const char* name;
+    KsCharsetKind kind;
+};
+
+// The East Asian pages are named for their double-byte decoders, never "cp1252".
+TEST(WindowsCodePages, DoubleBytePagesAreNamedForTheirDecoders) {
+    const DoubleByteCodePageCase cases[] = {
+        {932, "cp932", KS_CHARSET_SJIS},
+        {936, "cp936", KS_CHARSET_GBK},
+        {949, "cp949", KS_CHARSET_EUCKR},
+        {950, "cp950", KS_CHARSET_BIG5},
+    };
+    for (const DoubleByteCodePageCase& c : cases) {
+        EXPECT_STREQ(GetCodePageName(c.codePage), c.name) << c.codePage;
+        EXPECT_TRUE(IsDoubleByteCodePage(c.codePage)) << c.codePage;
+        EXPECT_EQ(CharsetKindByName(GetCodePageName(c.codePage)), c.kind) << c.codePage;
+        EXPECT_EQ(GetCharsetTableByName(GetCodePageName(c.codePage)), nullptr) << c.codePage;
+    }
+}
+
+struct CharsetTextCase {
+    const char* charset;
+    std::string bytes;
+    std::u16string text;
+};
+
+TEST(CharsetText, DecodesEachKindOfCharset) {
+    const CharsetTextCase cases[] = {
+        {"cp936", "\xD6\xD0\xCE\xC4", u"\u4E2D\u6587"},
+        {"cp950", "\xA4\xA4\xA4\xE5", u"\u4E2D\u6587"},
+        {"cp949", "\xC7\xD1\xB1\xDB", u"\uD55C\uAE00"},
+        {"cp932", "\x93\xFA\x96\x7B", u"\u65E5\u672C"},
+        {"cp1251", "\xCF\xF0\xE8", u"\u041F\u0440\u0438"},
+        {"cp1255", "\xF9\xEC\xE5\xED", u"\u05E9\u05DC\u05D5\u05DD"},
+        {"cp1256", "\xE3\xD1\xCD\xC8\xC7", u"\u0645\u0631\u062D\u0628\u0627"},
+        {"utf-8", "\xC3\xA9t\xC3\xA9", u"\u00E9t\u00E9"},
+        {"no-such-charset", "caf\xE9", u"caf\u00E9"},
+        // The text ends at its first 0 byte; a lead byte cut off at the end becomes '?'.
+        {"cp1252", std::string("ab\0cd", 5), u"ab"},
+        {"cp936", "a\xD6", u"a?"},
+    };
+    for (const CharsetTextCase& c : cases) {
+        const string16 text = DecodeCharsetBytes(reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                                                 c.bytes.size(), c.charset);
+        EXPECT_EQ(std::u16string(text.CStr(), static_cast<size_t>(text.Length())), c.text)
+            << c.charset;
     }
 }
 
@@ -140,16 +203,48 @@ struct LcidCase {
 
 TEST(Lcids, CodePagesAndLanguages) {
     const LcidCase cases[] = {
-        {9, 1252, "en"},     {1033, 1252, "en"},  {2057, 1252, "en"},  {1049, 1251, "ru"},
-        {25, 1251, "ru"},    {1031, 1252, "de"},  {5127, 1252, "de"},  {3082, 1252, "es"},
-        {4, 950, "zh"},      {2052, 950, "zh"},   {1028, 950, "zh"},   {1041, 932, "ja"},
-        {1042, 1252, "ko"},  {1029, 1250, "cs"},  {1045, 1250, "pl"},  {1050, 1250, "hr"},
-        {1032, 1253, "el"},  {1055, 1254, "tr"},  {1037, 1255, "he"},  {1025, 1256, "ar"},
-        {16385, 1256, "ar"}, {1061, 1257, "et"},  {1062, 1257, "lv"},  {1063, 1257, "lt"},
-        {2087, 1257, "lt"},  {1058, 1251, "uk"},  {1026, 1251, "bg"},  {2074, 1252, "sr"},
-        {3098, 1251, "sr"},  {1044, 1252, "nb"},  {2068, 1252, "nn"},  {20, 1251, "no"},
-        {1107, 1252, "km"},  {7180, 1252, "fr"},  {31748, 1251, "zh"}, {0x7FFF, 1251, nullptr},
-        {0, 1251, nullptr},  {-1, 1251, nullptr},
+        {9, 1252, "en"},
+        {1033, 1252, "en"},
+        {2057, 1252, "en"},
+        {1049, 1251, "ru"},
+        {25, 1251, "ru"},
+        {1031, 1252, "de"},
+        {5127, 1252, "de"},
+        {3082, 1252, "es"},
+        // Simplified Chinese is GBK (936), traditional Chinese Big5 (950), Korean 949.
+        {4, 936, "zh"},
+        {2052, 936, "zh"},
+        {4100, 936, "zh"},
+        {1028, 950, "zh"},
+        {3076, 950, "zh"},
+        {1041, 932, "ja"},
+        {1042, 949, "ko"},
+        {1043, 1252, "nl"},
+        {1029, 1250, "cs"},
+        {1045, 1250, "pl"},
+        {1050, 1250, "hr"},
+        {1032, 1253, "el"},
+        {1055, 1254, "tr"},
+        {1037, 1255, "he"},
+        {1025, 1256, "ar"},
+        {16385, 1256, "ar"},
+        {1061, 1257, "et"},
+        {1062, 1257, "lv"},
+        {1063, 1257, "lt"},
+        {2087, 1257, "lt"},
+        {1058, 1251, "uk"},
+        {1026, 1251, "bg"},
+        {2074, 1252, "sr"},
+        {3098, 1251, "sr"},
+        {1044, 1252, "nb"},
+        {2068, 1252, "nn"},
+        {20, 1251, "no"},
+        {1107, 1252, "km"},
+        {7180, 1252, "fr"},
+        {31748, 1251, "zh"},
+        {0x7FFF, 1251, nullptr},
+        {0, 1251, nullptr},
+        {-1, 1251, nullptr},
     };
     for (const LcidCase& c : cases) {
         EXPECT_EQ(LcidToCodePage(c.lcid), c.codePage) << c.lcid;

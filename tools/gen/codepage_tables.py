@@ -35,6 +35,8 @@ TABLES = [
     ("kCodePageIso8859_16", "ISO-8859-16", "iso8859_16", "ISO-8859-16, South-Eastern European"),
     ("kCodePageIso8859_5", "ISO-8859-5", "iso8859_5", "ISO-8859-5, Cyrillic"),
     ("kCodePageMacCyrillic", "MAC-CYRILLIC", "mac_cyrillic", "Mac OS Cyrillic"),
+    ("kCodePageWindows1255", "CP1255", "cp1255", "windows-1255, Hebrew"),
+    ("kCodePageWindows1256", "CP1256", "cp1256", "windows-1256, Arabic"),
 ]
 
 UNDEFINED = 0x3F
