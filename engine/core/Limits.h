@@ -142,3 +142,26 @@ constexpr int32_t kMaxLayoutLengthPx = 1 << 24;
 // Columns of one table, and the column span of one cell.
 constexpr int kMaxTableColumns = 1000;
 constexpr int kMaxTableColSpan = 1000;
+
+// --- CHM help books --------------------------------------------------------------------------
+// Largest CHM file handed to chmlib; one inside an archive is copied into a memory file first.
+constexpr uint32_t kMaxChmFileBytes = 0x7FFFFFFFu;
+constexpr uint32_t kMaxChmMemoryFileBytes = 512u * 1024 * 1024;
+// Directory chunks (PMGL/PMGI): real files use 4096 bytes; chmlib allocates one chunk per lookup
+// and reads a 20-byte header from it.
+constexpr uint32_t kMinChmChunkBytes = 256;
+constexpr uint32_t kMaxChmChunkBytes = 65536;
+// Bytes of the whole directory read and checked before chmlib sees the file.
+constexpr uint64_t kMaxChmDirectoryBytes = 64u * 1024 * 1024;
+// Objects listed in the directory (each becomes an item of the container).
+constexpr uint32_t kMaxChmObjects = 1u << 20;
+// Decompressed bytes of the LZX content section (item positions are 32-bit).
+constexpr uint64_t kMaxChmContentBytes = 0x7FFFFFFFu;
+// One object read whole into memory (#SYSTEM, #URLSTR, #URLTBL, #TOPICS, #STRINGS, the .hhc).
+constexpr uint32_t kMaxChmSystemObjectBytes = 8u * 1024 * 1024;
+// Entries kept of each URL table and of the topic list (real books have some thousands).
+constexpr uint32_t kMaxChmUrlEntries = 262144;
+// Pages merged into one document, and entries and nesting of its contents tree.
+constexpr uint32_t kMaxChmPages = 65536;
+constexpr uint32_t kMaxChmContentsEntries = 65536;
+constexpr int kMaxChmContentsDepth = 64;
