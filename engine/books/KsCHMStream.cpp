@@ -26,6 +26,9 @@ KsStatus KsCHMStream::Read(void* buffer, ks_pos_t count, ks_pos_t* bytesRead) {
     const ks_pos_t wanted = position_ < size_ ? std::min(count, size_ - position_) : 0;
     if (wanted == 0) return KS_FAIL;
     const uint32_t got = file_->Read(object_, position_, buffer, wanted);
+    // Nothing came back before the end: the compressed data is damaged, and the rest of the
+    // object cannot be read.
+    if (got == 0) return KS_FAIL;
     position_ += got;
     if (bytesRead) *bytesRead = got;
     return KS_OK;

@@ -15,7 +15,8 @@ public:
     // Origins from the start, the position and the end; a target beyond the size fails.
     KsStatus Seek(int64_t offset, KsSeekOrigin origin, ks_pos_t* newPosition) override;
     KsStatus SetSize(ks_pos_t) override { return KS_FAIL; }
-    // Fails at the end (nothing to read); otherwise reads what chmlib gives, up to the count.
+    // Reads what chmlib gives, up to the count; fails at the end and when chmlib gives nothing
+    // (damaged compressed data).
     KsStatus Read(void* buffer, ks_pos_t count, ks_pos_t* bytesRead) override;
     KsStatus Write(const void*, ks_pos_t, ks_pos_t*) override { return KS_FAIL; }
     bool Eof() override { return position_ >= size_; }

@@ -154,6 +154,26 @@ TEST(KsCHMContainer, ManyFilesMakeSeveralListingChunksAndAnIndex) {
     }
 }
 
+TEST(KsCHMContainer, DamagedCompressedDataFailsTheRead) {
+    ChmWriter writer;
+    writer.Add("/a.htm", "<p>a</p>");
+    std::string bytes = writer.Build();
+    // The content section comes last: one LZX frame of a 4-byte header, the three repeat
+    // offsets and 32 KiB; its header becomes an unknown block type.
+    const size_t frame = bytes.size() - (4 + 12 + 32768);
+    bytes[frame] = '\xFF';
+    bytes[frame + 1] = '\xFF';
+    KsRef<KsCHMContainer> chm = KsCHMContainer::Open(MemoryStreamOf(bytes));
+    ASSERT_TRUE(chm);
+    KsRef<KsStream> stream = chm->OpenStream(U16("/a.htm"), KS_MODE_READ);
+    ASSERT_TRUE(stream);
+    char buffer[8];
+    ks_pos_t got = 99;
+    EXPECT_EQ(stream->Read(buffer, sizeof buffer, &got), KS_FAIL);
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(stream->GetPos(), 0u);
+}
+
 TEST(KsCHMContainer, OtherStreamsAreNoChm) {
     ChmFault fault = ChmFault::None;
     EXPECT_FALSE(KsCHMContainer::Open(MemoryStreamOf("<html></html>"), &fault));
