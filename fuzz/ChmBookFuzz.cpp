@@ -1,17 +1,23 @@
 // Arbitrary bytes as a CHM book, through the checks of its directory and chmlib underneath: the
 // container's item list, every item read whole through chmlib (LZX decompression included), the
-// system files, the contents file and the plan of the pages and contents.
+// system files, the contents file and the plan of the pages and contents, and the book loaded
+// into a document with its contents tree.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "engine/books/ChmBook.h"
 #include "engine/books/ChmSitemap.h"
 #include "engine/books/KsCHMContainer.h"
 #include "engine/core/Limits.h"
+#include "engine/dom/BuiltinNameTables.h"
+#include "engine/dom/KsContentsEntry.h"
+#include "engine/dom/ldomDocument.h"
 #include "engine/streams/KsMemoryStream.h"
 #include "engine/text/KsHTMLParser.h"
+#include "engine/view/LoadChmBook.h"
 
 namespace {
 
@@ -65,6 +71,20 @@ void PlanBook(KsCHMContainer& container) {
         if (parents[i] >= static_cast<int>(i)) std::abort();
 }
 
+void LoadBook(KsRef<KsStream> stream) {
+    auto document = std::make_unique<ldomDocument>();
+    loadBuiltinNameTables(*document);
+    if (!LoadChmBook(stream, *document, nullptr)) return;
+    if (document->checkInvariants() != "") std::abort();
+    std::vector<KsContentsEntry*> entries;
+    document->getToc()->flatten(entries);
+    for (KsContentsEntry* entry : entries) {
+        if (entry->getLevel() < 1 || entry->getLevel() > kMaxChmContentsDepth) std::abort();
+        const ldomPosition position = entry->getPosition();
+        if (!position.isNull() && position.getDocument() != document.get()) std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -74,5 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!container) return 0;
     ReadItems(*container);
     PlanBook(*container);
+    LoadBook(stream);
     return 0;
 }

@@ -1,15 +1,21 @@
 #include "engine/books/ChmBook.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
+#include "engine/books/KsBookPart.h"
 #include "engine/core/Limits.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringConvert.h"
 #include "engine/streams/KsContainer.h"
 #include "engine/streams/PathUtils.h"
+#include "engine/text/KsLoadingCallback.h"
 
 namespace {
+
+// Progress is reported at most this often.
+constexpr std::chrono::milliseconds kProgressInterval(1000);
 
 std::u16string KeyOf(const string16& path) {
     string16 lower(path);
@@ -267,4 +273,35 @@ bool ChmBook::PlanPages(KsContainer& container, const std::vector<ChmSitemapEntr
         }
     }
     return true;
+}
+
+int ChmBook::ImportPages(KsContainer& container, KsBookPartSink& sink,
+                         KsLoadingCallback* progress) {
+    for (size_t i = 0; i < pages_.size(); ++i)
+        sink.addPartPath(pages_[i], FragmentId(static_cast<int>(i)));
+    int opened = 0;
+    int reported = -1;
+    auto lastReport = std::chrono::steady_clock::now() - kProgressInterval;
+    for (size_t i = 0; i < pages_.size(); ++i) {
+        const int percent = static_cast<int>(i * 100 / pages_.size());
+        const auto now = std::chrono::steady_clock::now();
+        if (progress && percent > reported && now - lastReport >= kProgressInterval) {
+            progress->OnLoadProgress(percent);
+            reported = percent;
+            lastReport = now;
+        }
+        LogTrace("Import file %s", String16ToUtf8(pages_[i]).CStr());
+        KsBookPart part;
+        part.stream = container.OpenStream(pages_[i], KS_MODE_READ);
+        if (!part.stream) continue;
+        ++opened;
+        part.parser = KsPartParser::Html;
+        part.charset = string16(system_.charset.c_str());
+        part.charsetIsDefault = true;
+        part.path = pages_[i];
+        part.codeBase = ExtractPath(pages_[i]);
+        if (!sink.importPart(part))
+            LogError("Document type is not HTML for fragment %s", String16ToUtf8(pages_[i]).CStr());
+    }
+    return opened;
 }

@@ -10,12 +10,15 @@
 #include "engine/books/ChmUrlTables.h"
 #include "engine/core/KsString.h"
 
+class KsBookPartSink;
 class KsContainer;
+class KsLoadingCallback;
 
 // What a CHM book is made of, from its system files: its facts (title, language, charset), the
 // contents file to read, the HTML pages to merge into one document in reading order, and the
-// contents tree over those pages. Used in two steps: ReadSystemFiles, then (after the caller has
-// read the contents file's entries, see ChmSitemapReader) PlanPages.
+// contents tree over those pages. Used in three steps: ReadSystemFiles, then (after the caller
+// has read the contents file's entries, see ChmSitemapReader) PlanPages, then ImportPages, which
+// hands the pages to the document loading; the book itself parses nothing.
 class ChmBook {
 public:
     // One entry of the contents tree: its title, the page it leads to (an index of Pages(); -1
@@ -36,6 +39,12 @@ public:
     // there is none or it could not be read). False when the book has no page at all.
     [[nodiscard]] bool PlanPages(KsContainer& container,
                                  const std::vector<ChmSitemapEntry>& sitemap);
+
+    // Names every page's fragment to the sink, then hands it the pages in reading order as HTML
+    // in the book's charset (a page's own declaration wins), reporting the progress in percent
+    // at most once a second. Returns the number of pages that could be opened; a page that
+    // cannot be opened is skipped, one that does not parse is logged.
+    int ImportPages(KsContainer& container, KsBookPartSink& sink, KsLoadingCallback* progress);
 
     const ChmSystemInfo& System() const { return system_; }
     const ChmUrlTables& UrlTables() const { return urlTables_; }

@@ -42,6 +42,10 @@ struct KsBookPart {
     // The charset the container knows the text is in ("utf-8", "windows-1252"); empty: the
     // parser detects it.
     string16 charset;
+    // Whether `charset` is only the book's default (the pages of a CHM book, whose charset comes
+    // from the book's locale): a byte-order mark, valid UTF-8 or the text's own declaration
+    // then win over it. Otherwise the container's charset wins over all of them.
+    bool charsetIsDefault = false;
     // The folder inside the container that the text's links, images and stylesheets resolve
     // against, ending in '/' (empty: the container's top). Becomes "doc.file.code.base".
     string16 codeBase;

@@ -27,7 +27,7 @@ ldomDocumentFragmentWriter::ldomDocumentFragmentWriter(KsXMLParserCallback* pare
 
 void ldomDocumentFragmentWriter::setCodeBase(const string16& filePath) {
     filePath_ = filePath;
-    auto found = pathPrefixes_.find(filePath);
+    auto found = pathPrefixes_.find(pathKey(filePath));
     codeBasePrefix_ = found != pathPrefixes_.end() ? found->second : string16();
     if (codeBasePrefix_.Empty())
         LogDebug("codeBasePrefix is empty for path %s", String16ToUtf8(filePath).CStr());
@@ -39,6 +39,13 @@ string16 ldomDocumentFragmentWriter::inCodeBase(const string16& path) const {
     // A file at the top of the book has the folder ".\", which is no folder for the path map.
     if (codeBaseDir_.Empty() || codeBaseDir_ == ".\\" || codeBaseDir_ == "./") return path;
     return CombinePaths(codeBaseDir_, path);
+}
+
+string16 ldomDocumentFragmentWriter::pathKey(const string16& path) const {
+    if (!pathsIgnoreCase_) return path;
+    string16 lower(path);
+    lower.ToLower();
+    return lower;
 }
 
 string16 ldomDocumentFragmentWriter::convertId(const string16& id) const {
@@ -54,7 +61,7 @@ string16 ldomDocumentFragmentWriter::convertHref(const string16& href) const {
     const string16 anchor = hash >= 0 ? href.Substr(hash + 1) : string16();
     string16 prefix;
     if (!file.Empty()) {
-        auto found = pathPrefixes_.find(inCodeBase(file));
+        auto found = pathPrefixes_.find(pathKey(inCodeBase(file)));
         if (found == pathPrefixes_.end()) return href;
         prefix = found->second;
     } else {

@@ -18,8 +18,11 @@ public:
 
     // The id prefix of a merged file (filled before parsing).
     void addPathPrefix(const string16& path, const string16& prefix) {
-        pathPrefixes_[path] = prefix;
+        pathPrefixes_[pathKey(path)] = prefix;
     }
+    // Paths of files and links match whatever their ASCII case, as in CHM books, whose pages
+    // link to each other in any case (set before the prefixes are added).
+    void setPathsIgnoreCase(bool ignoreCase) { pathsIgnoreCase_ = ignoreCase; }
     // The file about to be parsed.
     void setCodeBase(const string16& filePath);
     // An id of the current file as it is in the merged document.
@@ -53,6 +56,8 @@ private:
 
     // Joins a path of the current file to its folder.
     string16 inCodeBase(const string16& path) const;
+    // The path as the prefix map keys it.
+    string16 pathKey(const string16& path) const;
 
     KsXMLParserCallback* parent_;
     string16 baseTag_;
@@ -66,6 +71,7 @@ private:
     bool insideBase_ = false;
     int linkState_ = 0;
     std::map<string16, string16> pathPrefixes_;
+    bool pathsIgnoreCase_ = false;
     ldomNode* wrapperNode_ = nullptr;
     string8 styleText_;
     bool insideStyle_ = false;

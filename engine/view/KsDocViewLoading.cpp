@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/books/BookFormatsPending.h"
+#include "engine/books/KsCHMContainer.h"
 #include "engine/books/PdbBook.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringConvert.h"
@@ -17,6 +18,7 @@
 #include "engine/view/DocFormat.h"
 #include "engine/view/KsDocView.h"
 #include "engine/view/KsDocumentImport.h"
+#include "engine/view/LoadChmBook.h"
 #include "engine/view/LoadPdbBook.h"
 #include "engine/view/ViewSettingsKeys.h"
 
@@ -189,7 +191,7 @@ bool KsDocView::openBookContainer(int formatId) {
     applyStyleSheet();
     const bool epub = formatId == doc_format_epub;
     const bool loaded = epub ? LoadEpubBook(stream_, doc_.get(), loadObserver_, this)
-                             : LoadChmBook(stream_, doc_.get(), loadObserver_);
+                             : LoadChmBook(stream_, *doc_, loadObserver_);
     if (!loaded) {
         setFormatId(doc_format_none);
         makeMessageDocument(

@@ -136,6 +136,10 @@ KsImportStatus KsDocumentImport::import(const KsBookPart& part) {
     for (Candidate candidate : CandidatesOf(part.parser, preformatted)) {
         (void)part.stream->SetPos(0);
         parser = makeParser(candidate, part.stream);
+        // A default charset is set before the format check, which lets only the text's own
+        // word on its charset replace it.
+        if (parser && part.charsetIsDefault && !part.charset.Empty())
+            parser->SetCharset(part.charset.CStr());
         if (parser && parser->CheckFormat()) {
             accepted = candidate;
             break;
@@ -145,7 +149,7 @@ KsImportStatus KsDocumentImport::import(const KsBookPart& part) {
     if (!parser) return KsImportStatus::Rejected;
     acceptedFormat_ = FormatIdOf(accepted);
     // The container's word on the charset wins over what the format check detected.
-    if (!part.charset.Empty()) parser->SetCharset(part.charset.CStr());
+    if (!part.charset.Empty() && !part.charsetIsDefault) parser->SetCharset(part.charset.CStr());
     parser->setProgressCallback(progress_);
     const bool parsed = parser->Parse();
     if (fragments_) {
@@ -158,7 +162,7 @@ KsImportStatus KsDocumentImport::import(const KsBookPart& part) {
     return KsImportStatus::Parsed;
 }
 
-void KsDocumentImport::beginParts(KsMergeWriter merge) {
+void KsDocumentImport::beginParts(KsMergeWriter merge, KsPartPaths paths) {
     if (fragments_ || finished_ || writer_ || htmlWriter_) return;
     if (merge == KsMergeWriter::AutoClose)
         writer_ = std::make_unique<ldomDocumentWriterFilter>(
@@ -171,6 +175,7 @@ void KsDocumentImport::beginParts(KsMergeWriter merge) {
     writer_->OnTagBody();
     fragments_ = std::make_unique<ldomDocumentFragmentWriter>(writer_.get(), string16("body"),
                                                               string16("DocFragment"), string16());
+    fragments_->setPathsIgnoreCase(paths == KsPartPaths::IgnoreCase);
     used_ = writer_.get();
 }
 

@@ -25,6 +25,12 @@ enum class KsMergeWriter {
     AutoClose,  // HTML that leaves elements open (CHM topics)
 };
 
+// How the paths of merged parts and of the links between them match.
+enum class KsPartPaths {
+    MatchCase,   // EPUB: paths inside a ZIP archive
+    IgnoreCase,  // CHM: the pages of a help file link to each other in any case
+};
+
 // The one place of the engine that creates parsers and document writers: every book the view
 // loads, whatever its container, is parsed here (see engine/books/KsBookPart.h for how a
 // container plugs in). The writers get the document's styles when the document is set up for
@@ -55,7 +61,8 @@ public:
     int acceptedFormat() const { return acceptedFormat_; }
 
     // Starts a merged document: one body whose children are the parts, each a DocFragment.
-    void beginParts(KsMergeWriter writer = KsMergeWriter::Plain);
+    void beginParts(KsMergeWriter writer = KsMergeWriter::Plain,
+                    KsPartPaths paths = KsPartPaths::MatchCase);
     void addPartPath(const string16& path, const string16& fragmentId) override;
     bool importPart(const KsBookPart& part) override {
         return import(part) == KsImportStatus::Parsed;

@@ -48,6 +48,12 @@ Expect Expectation(const CorpusEntry& entry, int& formatId) {
         if (Contains(entry.note, "BROKEN")) return Expect::Survives;
         return Contains(entry.note, "encrypted") ? Expect::Refused : Expect::Opens;
     }
+    if (f == "CHM") {
+        formatId = 7;
+        // The deliberately malformed samples open with what can be read, or give an error
+        // document.
+        return Contains(entry.note, "malformed") ? Expect::Survives : Expect::Opens;
+    }
     if (f == "FB2") formatId = 1;
     if (f == "HTML/XHTML") formatId = 5;
     if (f == "plain text" || f == "TCR" || f == "Palm Markup Language") formatId = 2;

@@ -90,6 +90,55 @@ TEST(KsDocumentImport, CharsetOfTheContainerWins) {
     EXPECT_EQ(U8(p->text()), "\xe2\x80\x9cx\xe2\x80\x9d");
 }
 
+// A default charset (a CHM book's locale) reads a text that says nothing about its own, and
+// gives way to a text's declaration or to valid UTF-8.
+TEST(KsDocumentImport, DefaultCharsetGivesWayToTheTextsOwn) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"undeclared", "<html><body><p>\xEC\xE8\xF0</p></body></html>", "\xD0\xBC\xD0\xB8\xD1\x80"},
+        {"declared",
+         "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+         "charset=windows-1252\"></head><body><p>\xEC\xE8\xF0</p></body></html>",
+         "\xC3\xAC\xC3\xA8\xC3\xB0"},
+        {"UTF-8", "<html><body><p>\xD0\xBC\xD0\xB8\xD1\x80</p></body></html>",
+         "\xD0\xBC\xD0\xB8\xD1\x80"},
+    };
+    for (const Case& c : cases) {
+        auto doc = MakeTestDocument();
+        KsDocumentImport import(*doc);
+        KsBookPart part = PartOf(c.text, KsPartParser::Html);
+        part.charset = string16("windows-1251");
+        part.charsetIsDefault = true;
+        ASSERT_EQ(import.import(part), KsImportStatus::Parsed) << c.what;
+        import.finish();
+        ldomNode* p = FirstElement(*doc, "p");
+        ASSERT_TRUE(p) << c.what;
+        EXPECT_EQ(U8(p->text()), c.expected) << c.what;
+    }
+}
+
+TEST(KsDocumentImport, PartPathsMayMatchInAnyCase) {
+    for (KsPartPaths paths : {KsPartPaths::MatchCase, KsPartPaths::IgnoreCase}) {
+        auto doc = MakeTestDocument();
+        KsDocumentImport import(*doc);
+        import.beginParts(KsMergeWriter::AutoClose, paths);
+        import.addPartPath(string16("/Dir/One.htm"), string16("_doc_fragment_0"));
+        EXPECT_TRUE(
+            import.importPart(PartOf("<html><body><p id=\"x\"><a href=\"ONE.HTM#x\">"
+                                     "self</a></body></html>",
+                                     KsPartParser::Html, "/dir/one.htm")));
+        EXPECT_TRUE(import.finish());
+        ldomNode* link = FirstElement(*doc, "a");
+        ASSERT_TRUE(link);
+        EXPECT_EQ(U8(link->attrValue("href")),
+                  paths == KsPartPaths::IgnoreCase ? "#_doc_fragment_0_x" : "ONE.HTM#x");
+    }
+}
+
 TEST(KsDocumentImport, PartsAreMergedIntoFragmentsWithTheirLinks) {
     ScopedFontManager fonts({"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"});
     auto doc = MakeTestDocument();
