@@ -387,6 +387,9 @@ bool KsXMLParser::Parse() {
                 break;
         }
     }
+    // A tag the input ends in (or the parse is stopped in) has all the attributes it will get:
+    // every open tag has its body before the stop, as the writers require.
+    if (state_ == State::InTag) callback_->OnTagBody();
     callback_->OnStop();
     return true;
 }

@@ -113,6 +113,9 @@ const EventCase kCases[] = {
     {"HtmlStyleLosesHidingMarkers", Kind::Html, 0, "<style><!-- p { x: 1 } --></style>",
      "open style\nbody\ntext \" p { x: 1 } \"\nclose style\n"},
     {"UnreadableTagStartIsDropped", Kind::Xml, 0, "<1abc>t<=x>u", "text \"t\"\ntext \"u\"\n"},
+    // The writers need every open tag's body before the end of the parse.
+    {"InputEndingInsideATagStillGivesItsBody", Kind::Html, 0, "<p>t<b class=\"x\"",
+     "open p\nbody\ntext \"t\"\nopen b\nattr class=\"x\"\nbody\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Tokenizer, ::testing::ValuesIn(kCases),

@@ -139,6 +139,23 @@ TEST(KsDocumentImport, PartPathsMayMatchInAnyCase) {
     }
 }
 
+// The fragment writer closes the fragment at the end of a part: a part that ends inside a tag
+// used to make the HTML writer stop the program (a tag closed before its body).
+TEST(KsDocumentImport, PartEndingInsideATagIsMerged) {
+    auto doc = MakeTestDocument();
+    KsDocumentImport import(*doc);
+    import.beginParts(KsMergeWriter::AutoClose);
+    EXPECT_TRUE(import.importPart(PartOf(
+        "<html><head><title>t</title></head><body><p>cut<b class=\"x\"", KsPartParser::Html)));
+    EXPECT_TRUE(
+        import.importPart(PartOf("<html><body><p>next</p></body></html>", KsPartParser::Html)));
+    EXPECT_TRUE(import.finish());
+    const std::string text = U8(doc->getRootNode()->text(' '));
+    EXPECT_NE(text.find("cut"), std::string::npos) << text;
+    EXPECT_NE(text.find("next"), std::string::npos) << text;
+    EXPECT_EQ(doc->checkInvariants(), "");
+}
+
 TEST(KsDocumentImport, PartsAreMergedIntoFragmentsWithTheirLinks) {
     ScopedFontManager fonts({"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"});
     auto doc = MakeTestDocument();
