@@ -1,5 +1,6 @@
-// Whole-book loading through the reader's view: the large MOBI of the corpus and a 20 MB plain
-// text, from path to finished document, in MB/s of file. bench/compare-load.sh runs the same
+// Whole-book loading through the reader's view, with the shipped fonts (so every element gets its
+// computed style, font and render method): the large MOBI of the corpus and a 20 MB plain text,
+// from path to finished document, in MB/s of file. bench/compare-load.sh runs the same
 // loads under /usr/bin/time (wall time, peak memory) beside libmobi and libxml2.
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "engine/core/StringConvert.h"
+#include "engine/graphics/KsFontManager.h"
 #include "engine/view/KsDocView.h"
 
 namespace {
@@ -45,7 +47,27 @@ std::string TwentyMegabyteText() {
     return path;
 }
 
+// The reader's fonts, registered once for the process.
+bool InstallShippedFonts() {
+    static const bool installed = [] {
+        const std::string folder = std::string(QUILLET_SOURCE_DIR) + "/fonts";
+        if (!CreateFontManager(string8(folder.c_str()))) return false;
+        for (const char* file :
+             {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf",
+              "DejaVuSansMono.ttf", "LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf",
+              "LiberationSans-Italic.ttf", "LiberationSerif-Regular.ttf",
+              "LiberationSerif-Bold.ttf", "LiberationSerif-Italic.ttf"})
+            if (!GetFontManager()->RegisterFont(string8(file))) return false;
+        return true;
+    }();
+    return installed;
+}
+
 void LoadBook(benchmark::State& state, const std::string& path) {
+    if (!InstallShippedFonts()) {
+        state.SkipWithError("the shipped fonts cannot be registered");
+        return;
+    }
     const long size = path.empty() ? -1 : FileSize(path);
     if (size <= 0) {
         state.SkipWithError("book not found");

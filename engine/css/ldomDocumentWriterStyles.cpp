@@ -22,14 +22,6 @@ void ldomDocumentWriterStyles::initNodeRenderMethod(ldomNode* element) {
     document_.styles().assignRenderMethod(element);
 }
 
-void ldomDocumentWriterStyles::initRenderMethods() {
-    ldomNode* root = document_.getRootNode();
-    if (!root) return;
-    ldomDocumentStyles& styles = document_.styles();
-    root->visitElementsPostOrder(
-        [&styles](ldomNode* element) { styles.assignRenderMethod(element); });
-}
-
 void ldomDocumentWriterStyles::pushStyleSheet() {
     document_.styles().pushStyleSheet();
 }

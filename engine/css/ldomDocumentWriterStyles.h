@@ -14,7 +14,6 @@ public:
     void initNodeStyle(ldomNode* element) override;
     CssDisplay computedDisplay(const ldomNode* element) const override;
     void initNodeRenderMethod(ldomNode* element) override;
-    void initRenderMethods() override;
     void pushStyleSheet() override;
     void popStyleSheet() override;
     bool applyNodeStyleSheet(ldomNode* element) override;

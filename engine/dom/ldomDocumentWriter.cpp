@@ -30,6 +30,8 @@ ldomDocumentWriter::ldomDocumentWriter(ldomDocument* document, WriterHeaderOnly 
     bodyId_ = document_->getElementNameIndex("body");
     titleId_ = document_->getElementNameIndex("title");
     styleSheetAttrId_ = document_->getAttrNameIndex("StyleSheet");
+    linkId_ = document_->getElementNameIndex("link");
+    headId_ = document_->getElementNameIndex("head");
     ldomNode* root = document_->getRootNode();
     if (styles_ && root) {
         styles_->initNodeStyle(root);
@@ -48,7 +50,8 @@ void ldomDocumentWriter::finish() {
         if (fb2StyleSheetPushed_) styles_->popStyleSheet();
         fb2StyleSheetPushed_ = false;
         if (ldomNode* root = document_->getRootNode()) styles_->initNodeStyle(root);
-        styles_->initRenderMethods();
+        // Every element got its render method as its frame closed, children first (the root's
+        // frame last): the whole tree is done.
     }
     if (flattenedOpens_)
         LogWarn("%llu elements nested deeper than %d levels were not created",
@@ -194,9 +197,10 @@ bool ldomDocumentWriter::takeFlattenedClose(uint16_t nameId) {
 }
 
 void ldomDocumentWriter::applyLinkedStyleSheet(ldomNode* element) {
-    if (!element->isNodeName("link")) return;
+    // Every element passes here as it closes: names are compared by id.
+    if (element->nameId() != linkId_) return;
     ldomNode* parent = element->parent();
-    if (!parent || !parent->isNodeName("head")) return;
+    if (!parent || parent->nameId() != headId_) return;
     string16 rel = element->attrValue("rel");
     string16 type = element->attrValue("type");
     if (rel.ToLower() != "stylesheet" || type.ToLower() != "text/css") return;

@@ -116,6 +116,8 @@ private:
     uint16_t bodyId_ = 0;
     uint16_t titleId_ = 0;
     uint16_t styleSheetAttrId_ = 0;
+    uint16_t linkId_ = 0;
+    uint16_t headId_ = 0;
 };
 
 // Whether a display makes an element a block for the leading-space rule: block, list-item and

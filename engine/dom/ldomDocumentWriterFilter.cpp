@@ -72,6 +72,10 @@ ldomDocumentWriterFilter::ldomDocumentWriterFilter(ldomDocument* document,
     }
     styleAttrId_ = document->getAttrNameIndex("style");
     classAttrId_ = document->getAttrNameIndex("class");
+    tableId_ = document->getElementNameIndex("table");
+    preId_ = document->getElementNameIndex("pre");
+    divId_ = document->getElementNameIndex("div");
+    formId_ = document->getElementNameIndex("form");
 }
 
 bool ldomDocumentWriterFilter::internalStyles() const {
@@ -250,22 +254,24 @@ bool ldomDocumentWriterFilter::onElementClose(ldomWriterFrame& frame) {
     ldomNode* element = frame.element;
     ldomNode* parent = element->parent();
     if (!parent || parent->lastChild() != element) return true;
-    if (element->isNodeName("table")) {
+    // Every element passes here as it closes: names are compared by id.
+    const uint16_t id = element->nameId();
+    if (id == tableId_) {
         if (frame.align == "right" && element->attrValue("width") == "30%") {
             element->destroy();
             return false;
         }
-    } else if (element->isNodeName("pre")) {
+    } else if (id == preId_) {
         if (preParagraphMode_) {
             if (element->childCount() == 0) {
                 element->destroy();
                 return false;
             }
-            element->setNameId(elementId(u"div"));
+            element->setNameId(divId_);
         }
-    } else if (element->isNodeName("div")) {
+    } else if (id == divId_) {
         ldomNode* last = element->lastChild();
-        if (frame.align == "right" && last && last->isNodeName("form")) {
+        if (frame.align == "right" && last && last->isElement() && last->nameId() == formId_) {
             element->destroy();
             preParagraphMode_ = true;
             return false;

@@ -49,6 +49,10 @@ private:
     std::unordered_map<uint16_t, std::vector<uint16_t>> rules_;
     uint16_t styleAttrId_ = 0;
     uint16_t classAttrId_ = 0;
+    uint16_t tableId_ = 0;
+    uint16_t preId_ = 0;
+    uint16_t divId_ = 0;
+    uint16_t formId_ = 0;
     bool tagBodyReceived_ = true;
     bool paragraphFromBreak_ = false;
     bool preParagraphMode_ = false;

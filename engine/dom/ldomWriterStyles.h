@@ -20,8 +20,6 @@ public:
     virtual CssDisplay computedDisplay(const ldomNode* element) const = 0;
     // The render method of an element whose children have theirs.
     virtual void initNodeRenderMethod(ldomNode* element) = 0;
-    // Render methods of the whole tree, children first; then the render properties.
-    virtual void initRenderMethods() = 0;
 
     virtual void pushStyleSheet() = 0;
     virtual void popStyleSheet() = 0;
