@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Loading the large MOBI of the corpus as the reader does (quillet-cli info: LoadDocument through
-# the view, with the shipped fonts, so every element gets its style, font and render method),
+# Loading the large MOBI of the corpus as the reader does (quillet-cli tree --stats: LoadDocument
+# through the view, with the shipped fonts, so every element gets its style, font and render
+# method),
 # side by side in one run with libmobi's decode (mobitool -7 -d) and libxml2's HTML parse of the
 # decoded markup (xmllint --html --noout). Wall time and peak memory of whole processes, the
 # median of 5 runs each; then the goals: quillet's time against mobitool + xmllint, and its peak
@@ -36,10 +37,10 @@ PY
 echo "book: $(stat -c %s "$book") bytes; its markup: $(stat -c %s "$markup") bytes"
 echo "styles of the loaded book: $("$build"/tools/quillet-cli tree --stats "$book" | tr '\n' ' ')"
 
-read -r q_s q_kb < <(median "$build"/tools/quillet-cli info "$book")
+read -r q_s q_kb < <(median "$build"/tools/quillet-cli tree --stats "$book")
 read -r m_s m_kb < <(median mobitool -7 -d -o "$work" "$work/book.mobi")
 read -r x_s x_kb < <(median xmllint --html --noout "$markup")
-read -r t_s t_kb < <(median "$build"/tools/quillet-cli info "$work/text.txt")
+read -r t_s t_kb < <(median "$build"/tools/quillet-cli tree --stats "$work/text.txt")
 printf '%-40s %8s %10s\n' "" "seconds" "peak KB"
 printf '%-40s %8s %10s\n' "quillet LoadDocument, styled (mobi)" "$q_s" "$q_kb"
 printf '%-40s %8s %10s\n' "libmobi mobitool -7 -d" "$m_s" "$m_kb"
