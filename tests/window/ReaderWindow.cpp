@@ -187,7 +187,8 @@ bool ReaderWindow::StartServer() {
     return true;
 }
 
-bool ReaderWindow::Start(const std::vector<std::string>& arguments) {
+bool ReaderWindow::Start(const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment) {
     if (!StartServer()) return false;
     Stop();
     std::vector<std::string> env = {
@@ -216,6 +217,7 @@ bool ReaderWindow::Start(const std::vector<std::string>& arguments) {
     env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
                   "malloc_context_size=10");
 
+    env.insert(env.end(), environment.begin(), environment.end());
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return false;
     std::vector<std::string> argv = {ReaderPath()};
@@ -274,6 +276,21 @@ int ReaderWindow::Stop(int timeoutMs) {
     }
     if (reader_.joinable()) reader_.join();
     return status;
+}
+
+std::optional<int> ReaderWindow::WaitForExit(int timeoutMs) {
+    if (readerPid_ <= 0) return std::nullopt;
+    const auto start = Clock::now();
+    while (MsSince(start) <= timeoutMs) {
+        int status = 0;
+        if (waitpid(readerPid_, &status, WNOHANG) == readerPid_) {
+            readerPid_ = -1;
+            if (reader_.joinable()) reader_.join();
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        SleepMs(20);
+    }
+    return std::nullopt;
 }
 
 bool ReaderWindow::Running() const {

@@ -45,7 +45,11 @@ public:
     std::string ProfilePath() const { return ConfigFolder() + "/Marnwick/Marnwick.conf"; }
 
     // Starts the reader with the arguments; false when the X server or the program cannot start.
-    bool Start(const std::vector<std::string>& arguments = {});
+    // `environment` adds NAME=VALUE entries to the reader's environment.
+    bool Start(const std::vector<std::string>& arguments = {},
+               const std::vector<std::string>& environment = {});
+    // Waits for the reader to end by itself; its exit status, or nothing after `timeoutMs`.
+    std::optional<int> WaitForExit(int timeoutMs);
     // Asks the reader to end (SIGTERM, as a session ending would), waits up to `timeoutMs`, then
     // kills it. Returns its exit status, or -1 when it had to be killed or died by a signal.
     int Stop(int timeoutMs = 5000);

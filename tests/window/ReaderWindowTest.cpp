@@ -162,6 +162,31 @@ TEST(ReaderWindow, ThePlacementIsSavedAndAnOffScreenOneComesBack) {
     EXPECT_EQ(window.Stop(kStopMs), 0);
 }
 
+TEST(ReaderWindow, FileExitClosesTheWindowAndSavesItsPlacement) {
+    ReaderWindow window;
+    ASSERT_TRUE(window.Start());
+    ASSERT_TRUE(window.WaitForTrace(TitleIs("Quillet")));
+    ASSERT_TRUE(window.Focus());
+    ASSERT_TRUE(window.Key("alt+f"));
+    ASSERT_TRUE(window.Key("x"));  // E&xit
+    EXPECT_EQ(window.WaitForExit(kStopMs), 0);
+    EXPECT_NE(ReadFileBytes(window.ProfilePath()).find("MAIN_WP="), std::string::npos);
+}
+
+TEST(ReaderWindow, AnAdvertisementAnswerOfTwoKeepsTheWindowOpen) {
+    ReaderWindow window;
+    // The optional library is found on the library path; this one always answers 2.
+    ASSERT_TRUE(window.Start({}, {std::string("LD_LIBRARY_PATH=") + QUILLET_PROMO_DIR}));
+    ASSERT_TRUE(window.WaitForTrace(TitleIs("Quillet")));
+    ASSERT_TRUE(window.Focus());
+    ASSERT_TRUE(window.Key("alt+f"));
+    ASSERT_TRUE(window.Key("x"));  // E&xit
+    EXPECT_FALSE(window.WaitForExit(1500)) << "the window closed";
+    EXPECT_EQ(ReadFileBytes(window.ProfilePath()).find("MAIN_WP="), std::string::npos);
+    // Ending the program from outside does not ask the library.
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+}
+
 TEST(ReaderWindow, TheWorkFolderIsCleanedAtStart) {
     ReaderWindow window;
     namespace fs = std::filesystem;
