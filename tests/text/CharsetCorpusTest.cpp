@@ -38,9 +38,17 @@ bool HasByteOrderMark(const std::string& bytes) {
            bytes.rfind("\xFF\xFE", 0) == 0;
 }
 
+bool IsUtf16(const std::string& charset) {
+    const KsCharsetKind kind = CharsetKindByName(charset.c_str());
+    return kind == KS_CHARSET_UTF16LE || kind == KS_CHARSET_UTF16BE;
+}
+
 TEST(CharsetCorpus, DetectorNamesTheCharsetOfTheFileName) {
     QUILLET_REQUIRE_CORPUS();
     int counted = 0, right = 0;
+    // The charset detector's own test files: every one whose charset the detector can know
+    // (all but UTF-16 without a byte-order mark, which its rules cannot tell) is detected right.
+    int detectorFiles = 0, detectorCounted = 0, detectorRight = 0;
     for (const std::string& path : TextFiles()) {
         const std::string name = std::filesystem::path(path).filename().string();
         const NamedCharset* named = CharsetOfFileName(name);
@@ -61,10 +69,24 @@ TEST(CharsetCorpus, DetectorNamesTheCharsetOfTheFileName) {
             ++counted;
             right += ok;
         }
+        if (name.rfind("uchardet-", 0) == 0) {
+            ++detectorFiles;
+            if (knowable) {
+                ++detectorCounted;
+                detectorRight += ok;
+                EXPECT_TRUE(ok) << name << " detected as " << found;
+            } else {
+                EXPECT_TRUE(IsUtf16(named->charset) && !HasByteOrderMark(bytes))
+                    << name << " is not counted";
+            }
+        }
     }
-    std::printf("  %d of %d detected\n", right, counted);
+    std::printf("  %d of %d detected; detector files: %d of %d counted, %d right\n", right, counted,
+                detectorCounted, detectorFiles, detectorRight);
     ASSERT_GT(counted, 0);
     EXPECT_GE(right * 10, counted * 9);
+    EXPECT_GE(detectorFiles, 11);
+    EXPECT_EQ(detectorCounted, detectorFiles - 1);
 }
 
 TEST(CharsetCorpus, DecodingMatchesIconv) {

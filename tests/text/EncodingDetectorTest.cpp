@@ -128,6 +128,10 @@ TEST(DetectCodePage, FindsCodePageAndLanguage) {
         {"russian cp1251", kRussian, KS_CP_WINDOWS_1251, "cp1251", "ru"},
         {"russian koi8-r", kRussian, KS_CP_KOI8_R, "koi8r", "ru"},
         {"russian cp866", kRussian, KS_CP_CP866, "cp866", "ru"},
+        // Lower-case letters of ISO-8859-5 from U+0440 on sit where cp866 has them, and Mac
+        // Cyrillic shares most lower-case letters with windows-1251.
+        {"russian iso-8859-5", kRussian, KS_CP_ISO_8859_5, "iso8859-5", "ru"},
+        {"russian mac cyrillic", kRussian, KS_CP_MAC_CYRILLIC, "maccyrillic", "ru"},
         // Western text has few bytes above 0x7F; it must not go to profiles that simply have many
         // of them (Greek, the CJK code pages).
         {"spanish cp1252", kSpanish, KS_CP_WINDOWS_1252, "cp1252", "es"},
@@ -172,7 +176,7 @@ TEST(DetectCodePage, DeclaredEncodingWinsWithMarkup) {
 }
 
 TEST(LangProfiles, ListedInDetectorOrder) {
-    ASSERT_EQ(GetLangProfileCount(), 54);
+    ASSERT_EQ(GetLangProfileCount(), 56);
     const LangProfile* profiles = GetLangProfiles();
     EXPECT_STREQ(profiles[0].codePage, "cp1251");
     EXPECT_STREQ(profiles[6].codePage, "utf8");
@@ -181,6 +185,8 @@ TEST(LangProfiles, ListedInDetectorOrder) {
     EXPECT_STREQ(profiles[43].language, "ja");
     EXPECT_STREQ(profiles[48].codePage, "iso8859-16");
     EXPECT_STREQ(profiles[53].language, "hu");
+    EXPECT_STREQ(profiles[54].codePage, "iso8859-5");
+    EXPECT_STREQ(profiles[55].codePage, "maccyrillic");
     for (int i = 0; i < GetLangProfileCount(); ++i) {
         const TextStatistics& s = profiles[i].statistics;
         EXPECT_EQ(s.pairCount, kMaxStatPairs) << i;

@@ -67,8 +67,8 @@ struct ImportedBook {
     std::string detectedCharset;
 };
 
-// Imports a text file; with a charset, the text is decoded in it instead of the one detected.
-ImportedBook Import(const std::string& path, const char* charset) {
+// Imports a text file in the charset the detector finds.
+ImportedBook Import(const std::string& path) {
     ImportedBook book;
     book.document = std::make_unique<ldomDocument>();
     loadBuiltinNameTables(*book.document);
@@ -79,10 +79,6 @@ ImportedBook Import(const std::string& path, const char* charset) {
     KsTextParser parser(stream, &writer);
     EXPECT_TRUE(parser.CheckFormat()) << path;
     book.detectedCharset = U8(parser.GetEncodingName());
-    if (charset) {
-        parser.SetCharset(Utf8ToString16(charset).CStr());
-        parser.Reset();
-    }
     EXPECT_TRUE(parser.Parse()) << path;
     writer.finish();
     if (const ldomNode* body = FindElement(book.document->getRootNode(), "body"))
@@ -104,17 +100,11 @@ TEST(TextImportCorpus, TextFilesKeepTheirWords) {
                   0)
             << name;
         const std::vector<std::string> words = SplitWords(reference);
-        ImportedBook book = Import(path, nullptr);
-        double ratio = InOrderWordRatio(words, SplitWords(book.bodyText));
-        const char* how = "";
-        if (ratio < kMinWordRatio && !book.detectedCharset.empty()) {
-            // A charset the detector has no profile for (ISO-8859-5, Mac Cyrillic): a reader
-            // chooses the encoding by hand then.
-            book = Import(path, named->charset);
-            ratio = InOrderWordRatio(words, SplitWords(book.bodyText));
-            how = " (with the charset of the name)";
-        }
-        std::printf("  %-34s %6.2f %% of the words%s\n", name.c_str(), ratio * 100, how);
+        // The charset is the one detected: every charset of these files has a profile.
+        const ImportedBook book = Import(path);
+        const double ratio = InOrderWordRatio(words, SplitWords(book.bodyText));
+        std::printf("  %-34s %6.2f %% of the words (read as %s)\n", name.c_str(), ratio * 100,
+                    book.detectedCharset.c_str());
         EXPECT_GE(ratio, kMinWordRatio) << name;
         ++compared;
     }
@@ -132,7 +122,7 @@ TEST(TextImportCorpus, PmlFilesKeepTheirWordsAndChapters) {
         const std::string expected =
             ReadFileBytes(CorpusDir() + "/expected/text/pml__" + name + ".txt");
         ASSERT_FALSE(expected.empty()) << name;
-        const ImportedBook book = Import(path, nullptr);
+        const ImportedBook book = Import(path);
         const double ratio = InOrderWordRatio(SplitWords(expected), SplitWords(book.bodyText));
 
         // Every chapter mark (\x, \X0 ... \X4) comes in pairs around the chapter's title.

@@ -69,7 +69,8 @@ ENCODINGS = {
     "cp1251": "CP1251", "cp866": "CP866", "koi8r": "KOI8-R", "utf8": None, "cp1250": "CP1250",
     "cp1252": "CP1252", "cp850": "CP850", "cp775": "CP775", "cp1253": "CP1253", "cp737": "CP737",
     "cp1257": "CP1257", "cp1254": "CP1254", "gbk": "GBK", "shift_jis": "CP932", "eucjp": "EUC-JP",
-    "big5": "CP950", "euc_kr": "EUC-KR", "iso8859-16": "ISO-8859-16",
+    "big5": "CP950", "euc_kr": "EUC-KR", "iso8859-16": "ISO-8859-16", "iso8859-5": "ISO-8859-5",
+    "maccyrillic": "MAC-CYRILLIC",
 }
 
 # The profiles in detector order: (code page, language reported, text language, kind of sample).
@@ -130,6 +131,8 @@ PROFILES = [
     ("cp1250", "cz", "cs", "po"),
     ("cp1250", "hu", "hu", "man"),
     ("cp1250", "hu", "hu", "po"),
+    ("iso8859-5", "ru", "ru", "all"),
+    ("maccyrillic", "ru", "ru", "all"),
 ]
 
 # Japanese has no kana in code page 950; the Big5 profile of Japanese text takes the kana where the
