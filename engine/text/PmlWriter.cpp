@@ -8,6 +8,9 @@ namespace {
 
 constexpr unit16 kSoftHyphen = 0x00AD;
 constexpr int kMaxChapterLevel = 4;
+// Style letters of \Sp (superscript) and \Sb (subscript), apart from the letters of \b and \B.
+constexpr unit16 kSuperscriptStyle = '^';
+constexpr unit16 kSubscriptStyle = '_';
 
 const char16_t* StyleElement(unit16 letter) {
     switch (letter) {
@@ -20,6 +23,10 @@ const char16_t* StyleElement(unit16 letter) {
             return u"u";
         case 's':
             return u"strikethrough";
+        case kSuperscriptStyle:
+            return u"sup";
+        case kSubscriptStyle:
+            return u"sub";
         default:
             return u"a";
     }
@@ -229,6 +236,15 @@ int32_t PmlWriter::ProcessEscape(const string16& text, int32_t pos) {
         case 'o':
             ToggleStyle('s');
             break;
+        case 'S':
+            // \Sp ... \Sp superscript, \Sb ... \Sb subscript (footnote numbers of converted
+            // books).
+            if (next < length && (text[next] == 'p' || text[next] == 'b')) {
+                ToggleStyle(text[next] == 'p' ? kSuperscriptStyle : kSubscriptStyle);
+                ++next;
+                break;
+            }
+            return unrecognised();
         case 'v':
             hidden_ = !hidden_;
             break;

@@ -200,6 +200,11 @@ TEST(PmlWriter, ConvertsEscapes) {
          "</title><section id=_section3><title><p>[B]</p></title></section><section "
          "id=_section4><p>[C]</p></section></section></section>"},
         {{u"trailing \\"}, "<p>[trailing \\]</p>"},
+        // Footnote numbers of converted books: superscript and subscript.
+        {{u"word\\Sp1\\Sp and H\\Sb2\\SbO"},
+         "<p>[word]<sup>[1]</sup>[ and H]<sub>[2]</sub>[O]</p>"},
+        {{u"\\Spopen", u"still\\Sp"}, "<p><sup>[open]</sup></p><p><sup>[still]</sup></p>"},
+        {{u"\\Sd=\"x\" \\S"}, "<p>[\\Sd=\"x\" \\S]</p>"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PmlEvents(c.lines), c.events) << Str(String16ToUtf8(string16(*c.lines.begin())));
