@@ -72,6 +72,25 @@ constexpr int kMaxTextEmptyLinesInRow = 8;
 // Pieces of one overlong line (cut by the line reader) joined into one paragraph.
 constexpr int kMaxTextJoinedPieces = 30;
 
+// --- RTF -------------------------------------------------------------------------------------
+// Entries of the RTF group stack (group marks, saved properties, saved destinations). Groups
+// opened beyond it are not recorded, so their closing brace ends the enclosing group; a property
+// or destination change that cannot be recorded is not made.
+constexpr int kMaxRtfUndoEntries = 16384;
+// Letters of a control word; further letters are read as text.
+constexpr int kMaxRtfControlWordLetters = 32;
+// Digits of a control word parameter that count; further digits are read and ignored, so the
+// value (a 32-bit number in the format) cannot overflow.
+constexpr int kMaxRtfParameterDigits = 10;
+// Decoded text handed to a destination in one piece (UTF-16 units); longer runs are split.
+constexpr int kRtfTextRunUnits = 65535;
+// Decoded bytes of one picture; a larger picture is dropped (and logged).
+constexpr uint32_t kMaxRtfPictureBytes = 32u * 1024 * 1024;
+// Fonts whose character set the font table may name; later entries are ignored.
+constexpr int kMaxRtfFonts = 4096;
+// Units of the title or author text kept from the information group.
+constexpr int kMaxRtfInfoUnits = 1024;
+
 // --- Images --------------------------------------------------------------------------------
 // Largest width or height of a decoded image, and largest pixel count; checked against the
 // image header before anything of that size is allocated.

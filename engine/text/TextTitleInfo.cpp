@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/CharProps.h"
-#include "engine/core/StringUtils.h"
 #include "engine/streams/PathUtils.h"
+#include "engine/text/Fb2AuthorWriter.h"
 #include "engine/text/KsTextLineWindow.h"
 #include "engine/text/KsTextParser.h"
 #include "engine/text/KsXMLParserCallback.h"
@@ -19,13 +19,6 @@ string16 WithoutLeadingBlanks(const string16& text) {
     while (i < text.Length() && (text[i] == ' ' || text[i] == '\t'))
         ++i;
     return i ? text.Substr(i) : text;
-}
-
-void WriteNamePart(KsXMLParserCallback* callback, const char16_t* element, const string16& value) {
-    callback->OnBareTagOpen(u"", element);
-    if (!value.Empty())
-        callback->OnText(value.CStr(), value.Length(), TXT_TRIM | TXT_TRIM_DROP_EOL_HYPHENS);
-    callback->OnTagClose(u"", element);
 }
 
 }  // namespace
@@ -65,22 +58,7 @@ bool KsTextLineWindow::ParseAuthorTitleLine(int firstLine) {
 }
 
 void KsTextLineWindow::WriteAuthors(KsXMLParserCallback* callback) const {
-    const KsString16Collection authors = SplitByChar(author_, ',', SplitPieces::Normalized);
-    for (int32_t a = 0; a < authors.Length(); ++a) {
-        const KsString16Collection names = SplitByChar(authors[a], ' ', SplitPieces::Normalized);
-        if (names.Length() == 0) continue;
-        string16 firstName = names[0], middleName, lastName;
-        if (names.Length() == 2) lastName = names[1];
-        if (names.Length() >= 3) {
-            middleName = names[1];
-            lastName = names[2];
-        }
-        callback->OnBareTagOpen(u"", u"author");
-        WriteNamePart(callback, u"first-name", firstName);
-        WriteNamePart(callback, u"middle-name", middleName);
-        WriteNamePart(callback, u"last-name", lastName);
-        callback->OnTagClose(u"", u"author");
-    }
+    WriteFb2Authors(callback, author_);
 }
 
 void KsTextLineWindow::WriteTitleInfo(KsXMLParserCallback* callback) {

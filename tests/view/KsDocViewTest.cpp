@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "engine/css/ldomDocumentStyles.h"
 #include "engine/dom/ldomDocument.h"
 #include "engine/dom/ldomTreeDump.h"
@@ -63,8 +65,6 @@ TEST(KsDocView, FailedLoadsShowTheirMessageDocument) {
          std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x00\x00\x0e\x0f", 12) +
              std::string(200, '\x01'),
          "ERROR: Unknown document format"},
-        // Recognised, so never shown as plain text, but there is no RTF reader yet.
-        {"rtf", "{\\rtf1\\ansi Hello, world.\\par}", "ERROR: Bad document format"},
     };
     for (const Case& c : cases) {
         LoadedFile file("book.bin", c.bytes);
@@ -75,6 +75,64 @@ TEST(KsDocView, FailedLoadsShowTheirMessageDocument) {
         EXPECT_NE(tree.find("<p>Cannot open document</p>"), std::string::npos) << tree;
         EXPECT_FALSE(file.view->getShowCover());
     }
+}
+
+// The bytes of a file whose reads fail beyond `readable` bytes (a damaged disk or archive).
+class FailingStream final : public KsStream {
+public:
+    FailingStream(std::string bytes, ks_pos_t readable)
+        : bytes_(std::move(bytes)), readable_(readable) {}
+    using KsStream::GetSize;
+    KsStatus GetSize(ks_pos_t* size) override {
+        *size = static_cast<ks_pos_t>(bytes_.size());
+        return KS_OK;
+    }
+    KsStreamMode GetMode() const override { return KS_MODE_READ; }
+    KsStatus Seek(int64_t offset, KsSeekOrigin origin, ks_pos_t* newPosition) override {
+        const int64_t base = origin == KS_SEEK_SET   ? 0
+                             : origin == KS_SEEK_CUR ? static_cast<int64_t>(position_)
+                                                     : static_cast<int64_t>(bytes_.size());
+        if (base + offset < 0 || base + offset > static_cast<int64_t>(bytes_.size()))
+            return KS_FAIL;
+        position_ = static_cast<ks_pos_t>(base + offset);
+        if (newPosition) *newPosition = position_;
+        return KS_OK;
+    }
+    KsStatus SetSize(ks_pos_t) override { return KS_FAIL; }
+    KsStatus Read(void* buffer, ks_pos_t count, ks_pos_t* bytesRead) override {
+        if (bytesRead) *bytesRead = 0;
+        if (position_ + count > readable_) return KS_FAIL;
+        std::memcpy(buffer, bytes_.data() + position_, static_cast<size_t>(count));
+        position_ += count;
+        if (bytesRead) *bytesRead = count;
+        return KS_OK;
+    }
+    KsStatus Write(const void*, ks_pos_t, ks_pos_t*) override { return KS_FAIL; }
+    bool Eof() override { return position_ >= bytes_.size(); }
+
+private:
+    std::string bytes_;
+    ks_pos_t readable_;
+    ks_pos_t position_ = 0;
+};
+
+TEST(KsDocView, RtfFileOpensAsRichText) {
+    LoadedFile file("book.rtf", "{\\rtf1\\ansi{\\info{\\title Hello}}Hello, world.\\par}");
+    EXPECT_TRUE(file.loaded);
+    EXPECT_EQ(Prop(*file.view, "doc.file.format"), "Rich text (RTF)");
+    EXPECT_EQ(Prop(*file.view, "doc.title"), "Hello");
+    EXPECT_NE(Tree(*file.view).find("<p>Hello, world.</p>"), std::string::npos);
+}
+
+TEST(KsDocView, ReadErrorInsideABookIsABadFormat) {
+    // The format check reads the first bytes; the parse then fails to read on.
+    std::string rtf = "{\\rtf1\\ansi ";
+    rtf.append(200000, 'x');
+    rtf += "}";
+    KsRef<KsDocView> view = MakeRef<KsDocView>();
+    EXPECT_FALSE(view->openStream(KsRef<KsStream>(new FailingStream(rtf, 70000))));
+    EXPECT_EQ(Prop(*view, "doc.title"), "ERROR: Bad document format");
+    EXPECT_NE(Tree(*view).find("<p>Cannot open document</p>"), std::string::npos);
 }
 
 TEST(KsDocView, MessageDocumentIsASmallFictionBook) {

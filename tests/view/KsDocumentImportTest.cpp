@@ -48,7 +48,7 @@ TEST(KsDocumentImport, DetectionNamesTheParserThatAccepted) {
          doc_format_html},
         {"Just some words of plain text, with a line break\nand more.\n", KsPartParser::Detect,
          KsImportStatus::Parsed, doc_format_txt},
-        {"{\\rtf1 x}", KsPartParser::Detect, KsImportStatus::Failed, doc_format_rtf},
+        {"{\\rtf1 x}", KsPartParser::Detect, KsImportStatus::Parsed, doc_format_rtf},
         {"<html><body>x</body></html>", KsPartParser::Fb2, KsImportStatus::Rejected,
          doc_format_none},
         {"\x01\x02\x03\x04\x05\x06\x07\x08\x01\x02\x03\x04\x05\x06\x07\x08\x01\x02",

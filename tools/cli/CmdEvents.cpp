@@ -6,6 +6,7 @@
 #include "engine/books/PdbBook.h"
 #include "engine/text/KsEventDumpCallback.h"
 #include "engine/text/KsHTMLParser.h"
+#include "engine/text/KsRtfParser.h"
 #include "engine/text/KsTextBookmarkParser.h"
 #include "engine/text/KsXMLParser.h"
 #include "tools/cli/Cli.h"
@@ -16,22 +17,24 @@ namespace {
 
 int RunEvents(int argc, char** argv);
 const CliCommand kEvents{
-    "events", "events FILE [--xml|--fb2|--html|--bookmarks] [--flags N] [--merge-text]",
-    "print the tag, attribute and text events a markup file (or a PDB book's text) tokenizes to",
+    "events", "events FILE [--xml|--fb2|--html|--rtf|--bookmarks] [--flags N] [--merge-text]",
+    "print the tag, attribute and text events a markup or RTF file (or a PDB book's text) "
+    "tokenizes to",
     RunEvents};
 CliRegistration registration(kEvents);
 
-std::unique_ptr<KsTextFileBase> MakeParser(const std::string& kind, KsRef<KsStream> stream,
-                                           KsXMLParserCallback* callback) {
+std::unique_ptr<KsFileFormatParser> MakeParser(const std::string& kind, KsRef<KsStream> stream,
+                                               KsXMLParserCallback* callback) {
     if (kind == "bookmarks") return std::make_unique<KsTextBookmarkParser>(stream, callback);
     if (kind == "xml") return std::make_unique<KsXMLParser>(stream, callback);
+    if (kind == "rtf") return std::make_unique<KsRtfParser>(stream, callback);
     if (kind == "fb2")
         return std::make_unique<KsXMLParser>(stream, callback, XmlRootCheck::Fb2Only);
     return std::make_unique<KsHTMLParser>(stream, callback);
 }
 
 int RunEvents(int argc, char** argv) {
-    const std::vector<std::string> known = {"xml",       "fb2",   "html",
+    const std::vector<std::string> known = {"xml",       "fb2",   "html",      "rtf",
                                             "bookmarks", "flags", "merge-text"};
     CliArgs args(argc, argv, {"flags"});
     if (!args.ok() || args.positional().size() != 1 || !args.unknownOptions(known).empty())
@@ -53,15 +56,15 @@ int RunEvents(int argc, char** argv) {
         stream = KsRef<KsStream>(book.file);
     }
     std::vector<std::string> kinds;
-    for (const char* kind : {"xml", "fb2", "html", "bookmarks"})
+    for (const char* kind : {"xml", "fb2", "html", "rtf", "bookmarks"})
         if (args.has(kind)) kinds.push_back(kind);
     const bool forced = !kinds.empty();
-    if (!forced) kinds = {"bookmarks", "xml", "html"};
+    if (!forced) kinds = {"bookmarks", "xml", "rtf", "html"};
 
     KsEventDumpCallback events(static_cast<int>(flags));
     events.setMergeText(args.has("merge-text"));
     for (const std::string& kind : kinds) {
-        std::unique_ptr<KsTextFileBase> parser = MakeParser(kind, stream, &events);
+        std::unique_ptr<KsFileFormatParser> parser = MakeParser(kind, stream, &events);
         if (!forced && !parser->CheckFormat()) continue;
         if (forced) (void)parser->CheckFormat();  // for its charset detection
         std::fprintf(stderr, "format: %s\n", kind.c_str());
@@ -69,7 +72,7 @@ int RunEvents(int argc, char** argv) {
         std::fputs(events.text().c_str(), stdout);
         return 0;
     }
-    std::fprintf(stderr, "quillet-cli: %s is not XML, HTML or an exported-bookmarks file\n",
+    std::fprintf(stderr, "quillet-cli: %s is not XML, HTML, RTF or an exported-bookmarks file\n",
                  args.positional()[0].c_str());
     return 1;
 }

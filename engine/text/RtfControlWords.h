@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+
+// The control words the RTF reader understands. Everything else is skipped; an unknown word
+// after the \* mark drops its whole group.
+
+// The character and paragraph properties of an RTF group. Each group starts with the properties
+// of the group around it and gets them back at its end.
+enum class RtfProperty : uint8_t {
+    Bold,
+    Subscript,
+    Superscript,
+    Italic,
+    IgnoreText,       // \upr: plain characters are the ANSI copy of a Unicode text, dropped
+    FallbackCount,    // \uc: characters that follow every \u as its fallback
+    CodePage,         // \ansicpg; 0 while the document names none
+    Language,         // \lang, a Windows locale identifier (LCID)
+    DefaultLanguage,  // \deflang
+    FarEastLanguage,  // \deflangfe: the default language of East Asian text only
+    Alignment,        // RtfAlignment
+    InTable,          // \intbl
+    PictureType,      // RtfPictureType of the picture being read
+    Font,             // \f: the font in use, -1 for the default font
+    DefaultFont,      // \deff, -1 while the document names none
+    Count,
+};
+constexpr int kRtfPropertyCount = static_cast<int>(RtfProperty::Count);
+
+enum RtfAlignment : int {
+    RTF_ALIGN_LEFT = 0,
+    RTF_ALIGN_CENTER = 1,
+    RTF_ALIGN_JUSTIFY = 2,
+    RTF_ALIGN_RIGHT = 3,
+    RTF_ALIGN_DISTRIBUTED = 4,
+    RTF_ALIGN_THAI = 5,
+};
+
+enum RtfPictureType : int { RTF_PICT_NONE = 0, RTF_PICT_PNG = 1, RTF_PICT_JPEG = 2 };
+
+// What a destination word makes of its group.
+enum class RtfDestinationKind : uint8_t {
+    Null,         // the group's text is dropped (font table, header, footnote, ...)
+    Picture,      // the group holds a picture
+    Info,         // the document information; its title and author are kept
+    InfoField,    // a field of the document information (with an RtfInfoField value)
+    IgnoreOn,     // \upr: the ANSI alternative of a Unicode text follows
+    IgnoreOff,    // \ud: the Unicode text itself
+    Transparent,  // the group belongs to the destination around it (\shppict)
+    Document,     // the document's own text (no word names it)
+};
+
+enum RtfInfoField : int { RTF_INFO_TITLE = 0, RTF_INFO_AUTHOR = 1 };
+
+// Table actions, in the values the destinations receive.
+enum RtfTableAction : int {
+    RTF_TABLE_ROW_DEFAULTS = 0,   // \trowd
+    RTF_TABLE_ROW_INDEX = 1,      // \irow
+    RTF_TABLE_BAND_INDEX = 2,     // \irowband
+    RTF_TABLE_ROW_END = 3,        // \row
+    RTF_TABLE_LAST_ROW = 4,       // \lastrow
+    RTF_TABLE_CELL_END = 5,       // \cell
+    RTF_TABLE_CELL_DEFAULTS = 6,  // \tcelld
+    RTF_TABLE_MERGE_FIRST = 7,    // \clmgf
+    RTF_TABLE_MERGE = 8,          // \clmrg
+    RTF_TABLE_VMERGE_FIRST = 9,   // \clvmgf
+    RTF_TABLE_VMERGE = 10,        // \clvmrg
+};
+
+enum class RtfWordKind : uint8_t {
+    Character,       // inserts the UTF-16 unit `value`; kRtfParagraphEnd ends the paragraph
+    Property,        // sets the property `value`; `defaultParameter` when the word has none
+    Destination,     // switches the group's destination (RtfDestinationKind `value`)
+    ParagraphReset,  // \pard: the paragraph properties return to their defaults
+    CharacterReset,  // \plain (value 1: every character property) or \nosupersub (value 0)
+    TableAction,     // RtfTableAction `value`
+    FontCharset,     // \fcharset: the character set of the font being defined
+    Binary,          // \bin: the parameter counts raw bytes that follow
+};
+
+constexpr int kRtfParagraphEnd = 13;
+
+struct RtfControlWord {
+    const char* name;  // ASCII; a control symbol has a one-character name
+    RtfWordKind kind;
+    int value;
+    int defaultParameter;
+};
+
+// The control word of that name (exact, case-sensitive), or null.
+const RtfControlWord* FindRtfControlWord(const char* name, int length);
+
+// Every word of the table, sorted by name in byte order.
+const RtfControlWord* RtfControlWords(int* count);
