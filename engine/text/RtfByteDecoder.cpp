@@ -28,6 +28,8 @@ bool DoubleByteOf(int codePage, DoubleByteCharset& charset) {
 
 }  // namespace
 
+// FIXME: the engine has no tables for the Hebrew, Arabic, Thai and Vietnamese code pages (1255,
+// 1256, 874, 1258); their 8-bit text decodes as windows-1252 (their \u text is right).
 int RtfByteDecoder::SetCodePage(int codePage, unit16* out) {
     if (codePage == codePage_) return 0;
     const int flushed = Flush(out);

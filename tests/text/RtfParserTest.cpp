@@ -111,6 +111,8 @@ const SnippetCase kSnippets[] = {
      "the character set of the font in use decides the code page"},
     {"language", "{\\rtf1\\ansi\\lang1049 \\'cf\\'f0\\'e8 {\\lang1033 \\'e9}}",
      "without \\ansicpg, the language's code page"},
+    {"language-chinese", "{\\rtf1\\ansi\\lang2052 \\'b2\\'e2 {\\lang1028 \\'b4\\'fa}}",
+     "Chinese of the PRC in GBK, of Taiwan in Big5"},
     {"code-page-over-language", "{\\rtf1\\ansi\\ansicpg936\\lang1033 \\'b2\\'e2}",
      "\\ansicpg wins over the language"},
     {"far-east-language", "{\\rtf1\\ansi\\deflang1033\\deflangfe2052\\pard \\'e9}",
