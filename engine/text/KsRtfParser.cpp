@@ -374,7 +374,12 @@ void KsRtfParser::DispatchDestination(RtfDestinationKind kind, int value) {
             PushDestination(std::make_unique<KsRtfNullDestination>(*this));
             break;
         case RtfDestinationKind::Picture:
-            PushDestination(std::make_unique<KsRtfPictDestination>(*this));
+            // Only the document's own text shows pictures; elsewhere (inside another picture,
+            // the information group) their bytes are not even collected.
+            if (current == RtfDestinationKind::Document)
+                PushDestination(std::make_unique<KsRtfPictDestination>(*this));
+            else
+                PushDestination(std::make_unique<KsRtfNullDestination>(*this));
             break;
         case RtfDestinationKind::Info:
             PushDestination(std::make_unique<KsRtfInfoDestination>(*this));

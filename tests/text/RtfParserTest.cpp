@@ -139,6 +139,8 @@ const SnippetCase kSnippets[] = {
      "the \\shppict picture is read, its \\nonshppict copy is not"},
     {"picture-in-header", "{\\rtf1{\\header{\\pict\\pngblip 8950}}Text\\par}",
      "a picture in a dropped group is dropped"},
+    {"picture-in-picture", "{\\rtf1{\\pict\\pngblip 89{\\pict\\pngblip 4e47}50}\\par}",
+     "a picture inside a picture is not read"},
     {"picture-blipuid", "{\\rtf1{\\pict\\pngblip{\\*\\blipuid 0123456789abcdef}8950}\\par}",
      "the picture's id is not part of its bytes"},
     {"picture-bin", "{\\rtf1{\\pict\\pngblip\\bin4 \x89PNG}\\par}",
