@@ -9,6 +9,7 @@
 #include "engine/core/StringConvert.h"
 #include "engine/css/ldomDocumentStyles.h"
 #include "engine/dom/Fb2Metadata.h"
+#include "engine/dom/HtmlMetadata.h"
 #include "engine/dom/ldomDocument.h"
 #include "engine/streams/KsDirectoryContainer.h"
 #include "engine/streams/KsFileStream.h"
@@ -310,6 +311,11 @@ bool KsDocView::parseStream() {
         docProps_->writeText("doc.series.name", Fb2Series(doc, &number));
         docProps_->writeText("doc.series.number",
                              number >= 1 ? string16::FormatInt(number) : string16());
+    }
+    // An HTML book names its authors in the meta elements of its head, beside its title.
+    if (formatId_ == doc_format_html) {
+        const string16 authors = HtmlAuthors(doc, string16(", "));
+        if (!authors.Empty()) docProps_->writeText("doc.authors", authors);
     }
     showCover_ = documentHasCover();
     invalidateLayout();

@@ -57,6 +57,7 @@ Expect Expectation(const CorpusEntry& entry, int& formatId) {
     if (f == "FB2") formatId = 1;
     if (f == "HTML/XHTML") formatId = 5;
     if (f == "plain text" || f == "TCR" || f == "Palm Markup Language") formatId = 2;
+    if (f == "RTF") formatId = 3;
     return formatId >= 0 ? Expect::Opens : Expect::Refused;
 }
 
@@ -106,9 +107,15 @@ TEST(DocViewCorpus, EveryFileLoadsOrIsRefusedHonestly) {
             if (auto t = titles.find(entry.file); t != titles.end() && Contains(f, "MOBI")) {
                 EXPECT_EQ(out.title, t->second) << entry.file;
             }
-            if (entry.format == "FB2") {
+            if (entry.format == "FB2" || entry.format == "RTF") {
                 EXPECT_FALSE(out.title.empty()) << entry.file;
+            }
+            if (entry.format == "FB2") {
                 EXPECT_FALSE(out.authors.empty()) << entry.file;
+            }
+            // The converter wrote the author into a meta element of the page's head.
+            if (entry.file == "html/pandoc-alice-notes-tables.html") {
+                EXPECT_EQ(out.authors, "Lewis Carroll") << entry.file;
             }
         } else if (expect == Expect::Refused) {
             // Not readable (yet): an error document, or for an archive without a book nothing.

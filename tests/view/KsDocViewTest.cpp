@@ -240,6 +240,24 @@ TEST(KsDocView, HtmlTitleComesFirst) {
     }
 }
 
+TEST(KsDocView, HtmlMetaNamesTheAuthors) {
+    const char* const pages[] = {
+        "<html><head><title>A Study in Scarlet</title><meta name=\"author\" content=\"Arthur "
+        "Conan Doyle\"></head><body><p>Text of the book.</p></body></html>",
+        // Without a title, the FictionBook metadata is looked for; the authors stay.
+        "<html><head><meta name=\"DC.creator\" content=\"Arthur Conan Doyle\"></head><body><p>Text "
+        "of the book.</p></body></html>",
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<html "
+        "xmlns=\"http://www.w3.org/1999/xhtml\"><head><meta name=\"author\" content=\"Arthur Conan "
+        "Doyle\"/><title>A Study</title></head><body><p>Text</p></body></html>",
+    };
+    for (const char* page : pages) {
+        LoadedFile file("page.html", page);
+        ASSERT_TRUE(file.loaded) << page;
+        EXPECT_EQ(Prop(*file.view, "doc.authors"), "Arthur Conan Doyle") << page;
+    }
+}
+
 TEST(KsDocView, ShortTextsNeedMoreThanSixteenCharacters) {
     // The plain-text check wants more than 16 characters before it calls anything text.
     LoadedFile tiny("hello.txt", "hello");
