@@ -28,8 +28,8 @@ bool DoubleByteOf(int codePage, DoubleByteCharset& charset) {
 
 }  // namespace
 
-// FIXME: the engine has no tables for the Hebrew, Arabic, Thai and Vietnamese code pages (1255,
-// 1256, 874, 1258); their 8-bit text decodes as windows-1252 (their \u text is right).
+// FIXME: the engine has no tables for the Thai and Vietnamese code pages (874, 1258); their 8-bit
+// text decodes as windows-1252 (their \u text is right).
 int RtfByteDecoder::SetCodePage(int codePage, unit16* out) {
     if (codePage == codePage_) return 0;
     const int flushed = Flush(out);
@@ -93,6 +93,10 @@ int RtfCharsetCodePage(int charset) {
             return 1253;
         case 162:  // TURKISH_CHARSET
             return 1254;
+        case 177:  // HEBREW_CHARSET
+            return 1255;
+        case 178:  // ARABIC_CHARSET
+            return 1256;
         case 186:  // BALTIC_CHARSET
             return 1257;
         case 204:  // RUSSIAN_CHARSET

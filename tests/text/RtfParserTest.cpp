@@ -109,6 +109,10 @@ const SnippetCase kSnippets[] = {
      "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial "
      "Cyr;}{\\f2\\fcharset238 Arial CE;}}\\'e9 {\\f1 \\'e9} {\\f2 \\'e6}\\par}",
      "the character set of the font in use decides the code page"},
+    {"font-charset-rtl",
+     "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset177 David;}{\\f1\\fcharset178 Arial;}}\\f0 "
+     "\\'f9\\'ec\\'e5\\'ed {\\f1 \\'d3\\'e1\\'c7\\'e3}}",
+     "Hebrew and Arabic fonts"},
     {"language", "{\\rtf1\\ansi\\lang1049 \\'cf\\'f0\\'e8 {\\lang1033 \\'e9}}",
      "without \\ansicpg, the language's code page"},
     {"language-chinese", "{\\rtf1\\ansi\\lang2052 \\'b2\\'e2 {\\lang1028 \\'b4\\'fa}}",
