@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -55,4 +56,14 @@ PathKind GetPathKind(const string16& path) {
     struct stat info;
     if (::stat(utf8.CStr(), &info) != 0) return PathKind::Missing;
     return KindOf(info);
+}
+
+string16 ResolvePath(const string16& path) {
+    if (path.Empty()) return string16();
+    const string8 utf8 = String16ToUtf8(path);
+    char* resolved = ::realpath(utf8.CStr(), nullptr);
+    if (!resolved) return string16();
+    string16 result = Utf8ToString16(resolved);
+    std::free(resolved);
+    return result;
 }

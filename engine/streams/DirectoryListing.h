@@ -22,3 +22,6 @@ struct DirectoryEntry {
 [[nodiscard]] bool ListDirectory(const string16& path, std::vector<DirectoryEntry>& entries);
 // What is at the path, following links.
 PathKind GetPathKind(const string16& path);
+// The absolute path with "." and ".." steps and symbolic links resolved; empty when nothing is
+// there.
+string16 ResolvePath(const string16& path);
