@@ -9,7 +9,9 @@ string8 DefaultStyleSheet() {
         "body > image, section > image { text-align: center; margin-before: 1em; "
         "margin-after: 1em }\n"
         "p > image { display: inline }\n"
-        "a { vertical-align: super; font-size: 80% }\n"
+        // Only FictionBook note references are raised: HTML and MOBI books link their contents,
+        // headings and cross references, which keep the size and line of their text.
+        "a[type=\"note\"] { vertical-align: super; font-size: 80% }\n"
         "p { margin-top: 0em; margin-bottom: 0em }\n"
         "text-author { font-weight: bold; font-style: italic; margin-left: 5% }\n"
         "empty-line { height: 1em }\n"

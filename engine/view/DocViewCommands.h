@@ -27,16 +27,18 @@ enum DocViewCommand : int {
     DCMD_FIRST_LINK = 121,
     DCMD_TURN_BY = 122,  // param: quarter turns, 0 meaning 1
     DCMD_TURN_TO = 123,  // param: angle 0..3
+    // 124 and 125 do nothing.
     DCMD_SWITCH_BOLD = 126,
     DCMD_SCROLL_BY = 127,  // param: pixels (scroll mode only)
     DCMD_RELAYOUT = 128,
     DCMD_TO_PAGE_QUIET = 129,  // param: page index; no history entry
     DCMD_SET_INTERNAL_STYLES = 130,
-    DCMD_WORD_SELECT_131 = 131,
-    DCMD_WORD_SELECT_132 = 132,
-    DCMD_WORD_SELECT_133 = 133,
-    DCMD_WORD_SELECT_134 = 134,
-    DCMD_WORD_SELECT_135 = 135,
+    // The selection changes word by word; param: words (0 meaning 1).
+    DCMD_WORD_SELECT_START_BACK = 131,     // its start moves back
+    DCMD_WORD_SELECT_START_FORWARD = 132,  // its start moves forward
+    DCMD_WORD_SELECT_END_BACK = 133,       // its end moves back
+    DCMD_WORD_SELECT_END_FORWARD = 134,    // its end moves forward
+    DCMD_WORD_SELECT_MOVE = 135,           // the whole selection moves (param may be negative)
     DCMD_SET_TEXT_FORMAT = 136,
     DCMD_SET_DOC_FONTS = 137,
 };

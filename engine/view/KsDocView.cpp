@@ -14,8 +14,9 @@
 #include "engine/view/ViewSettingsDefaults.h"
 #include "engine/view/ViewSettingsKeys.h"
 
-KsDocView::KsDocView(int /*bitsPerPixel*/)
-    : fontSizes_(DefaultFontSizes()),
+KsDocView::KsDocView(int bitsPerPixel)
+    : bitsPerPixel_(bitsPerPixel),
+      fontSizes_(DefaultFontSizes()),
       styleSheet_(DefaultStyleSheet()),
       defaultFontFace_("Arial, DejaVu Sans"),
       headerFontFace_("Arial Narrow, Arial, DejaVu Sans"),
@@ -23,6 +24,7 @@ KsDocView::KsDocView(int /*bitsPerPixel*/)
       docProps_(CreatePropContainer()) {
     fillDefaultProperties();
     fetchFonts();
+    computePageRects();
 }
 
 KsDocView::~KsDocView() {
@@ -54,15 +56,30 @@ void KsDocView::closeDocument() {
     stream_ = nullptr;
     container_ = nullptr;
     arcContainer_ = nullptr;
+    currentBookmark_ = ldomPosition();
     layoutValid_ = false;
+    swappedToCache_ = false;
+    scrollY_ = 0;
+    page_ = 0;
+    posPlaced_ = false;
+    pages_.clear();
+    bookmarkRanges_.clear();
     fileName_ = string16();
     clearPageImageCache();
+    invalidateChapterMarks();
+    navHistory_.clear();
 }
 
 void KsDocView::newDocument() {
+    posPlaced_ = false;
+    swappedToCache_ = false;
+    currentBookmark_ = ldomPosition();
+    layoutValid_ = false;
+    pages_.clear();
     doc_.reset();
     auto document = std::make_unique<ldomDocument>();
     ++documentNumber_;
+    bookmarkRanges_.clear();
     clearPageImageCache();
     document->setProps(docProps_);
     uint32_t flags = 0;
@@ -115,6 +132,8 @@ void KsDocView::makeMessageDocument(const string16& title, const string16& messa
     closeDocument();
     showCover_ = false;
     newDocument();
+    scrollY_ = 0;
+    page_ = 0;
     // A small FictionBook, read like any book so that it is styled like one.
     const string8 escapedTitle = XmlEscaped(title);
     string8 fb2(

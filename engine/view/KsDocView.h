@@ -7,28 +7,45 @@
 #include "engine/core/KsString.h"
 #include "engine/core/TnPropContainer.h"
 #include "engine/dom/CacheLoadingCallback.h"
+#include "engine/dom/ldomPosition.h"
+#include "engine/dom/ldomXRangeList.h"
 #include "engine/graphics/KsFont.h"
+#include "engine/layout/KsPageList.h"
 #include "engine/streams/KsContainer.h"
 #include "engine/streams/KsStream.h"
+#include "engine/view/NavigationHistory.h"
+#include "engine/view/ViewScrollState.h"
 
 class CssStyleSheet;
+class ldomBlockFormatter;
 class KsLoadingCallback;
 class ldomDocument;
 
-// The reader's view of one book: it finds the container and parser for a path, builds the
-// document, keeps the document properties and the reader's settings, and shows a small message
-// document in place of a book that cannot be read. The shell makes one view per opened book.
+// How the view shows its document: one long strip, or pages (one or two side by side).
+enum class KsViewMode : int { Scroll = 0, Pages = 1 };
+
+// Whether a move updates the remembered reading position (`currentBookmark`).
+enum class Remember : bool { No, Yes };
+
+// Which end of the selection a word-wise selection command moves.
+enum class SelectionBound : bool { Start, End };
+
+// The reader's view of one book, the only object the shell and quillet-cli drive: it loads a
+// book, lays it out into pages for its size and font, keeps the reader's place across
+// re-layouts, moves by pages, screens and commands, keeps the navigation history, and draws the
+// pages. The shell makes one view per opened book.
+//
+// Sizes are pixels of the view; "y" is a document y in pixels from the top of the laid-out
+// document; a page index counts the page list (0 is the cover record when the book has one).
 class KsDocView : public KsRefCounter, public CacheLoadingCallback {
 public:
     // `bitsPerPixel` of the page images; -1 for the colour draw buffer.
-    // FIXME: pages are not drawn yet; the depth, the page position and navigation state, the
-    // colours and the page header settings come with page drawing and navigation.
     explicit KsDocView(int bitsPerPixel = -1);
     ~KsDocView() override;
     KsDocView(const KsDocView&) = delete;
     KsDocView& operator=(const KsDocView&) = delete;
 
-    // --- Loading ---
+    // ===== Loading (KsDocViewLoading.cpp) =====
     // Opens a file, or an item of an archive ("books.zip@/dir/book.fb2"), and builds its
     // document. False when the book could not be read: then the view shows a message document
     // (or, for path and archive failures, nothing).
@@ -47,19 +64,134 @@ public:
     // Replaces the document by a one-page FictionBook document showing the title and message.
     virtual void makeMessageDocument(const string16& title, const string16& message);
 
-    // --- Stylesheet and layout parameters ---
+    // ===== Stylesheet, layout and reload (KsDocViewLayout.cpp) =====
     // Expands the "$styles" placeholders of the stylesheet text and gives it to the document.
     void applyStyleSheet();
     // Refreshes the fonts and hands the layout parameters to the document; zero sizes are
     // derived from the page rectangle.
     void updateLayoutParams(int width, int height);
-    // Marks the layout stale.
+    // Lays the document out into `pages` (null: the view's own) for a page of width x height
+    // (0: derived from the view).
+    void Render(int width = 0, int height = 0, KsPageList* pages = nullptr);
+    // Lays the document out when the layout is stale.
+    void checkRender();
+    // Marks the layout stale: the next query lays the document out again.
     void invalidateLayout();
     bool isLayoutValid() const { return layoutValid_; }
+    // Offers a large document to the document cache; the document's answer (0 when too small).
+    int swapToCache(int timeLimitMs);
+    // Reparses a plain-text document after its import mode changed.
+    void requestReload();
+    // 0 = plain text as preformatted lines, 1 = paragraphs found automatically.
+    void setTextFormatOptions(int mode);
     void setStyleSheet(const string8& css) { styleSheet_ = css; }
     const string8& getStyleSheet() const { return styleSheet_; }
 
-    // --- State ---
+    // ===== Size, rotation and pages (KsDocViewNavigation.cpp) =====
+    // The view size in pixels (each side 80..3000); swapped while the view is turned a quarter.
+    void Resize(int width, int height);
+    // Turns the view by quarter turns 0..3.
+    void rotateTo(int angle);
+    int getRotateAngle() const { return rotateAngle_; }
+    int getWidth() const { return dx_; }
+    int getHeight() const { return dy_; }
+    void computePageRects();
+    // The rectangle a page is drawn in: the right one for odd pages when two are shown.
+    const KsRect& pageRectFor(int pageIndex) const;
+    const KsRect& getPageRect(int which) const { return pageRects_[which ? 1 : 0]; }
+    // 2 when two pages are shown side by side, else 1.
+    int visiblePages() const;
+    // Pages shown side by side when the view allows it (1 or 2).
+    void setVisiblePageCount(int count) { visiblePageCount_ = count; }
+    const KsRect& getPageMargins() const { return margins_; }
+    void setPageMargins(const KsRect& margins);
+
+    // ===== Position and moves (KsDocViewNavigation.cpp) =====
+    KsViewMode getViewMode() const { return viewMode_; }
+    int pageTotal();
+    const KsPageList& getPageList() const { return pages_; }
+    int currentPageIndex();
+    int currentY();
+    int documentHeight();
+    // Returns to the remembered position after a re-layout.
+    void placePosition();
+    // The node position at the top of the screen, or null.
+    ldomPosition topPosition();
+    // The remembered reading position (null when unknown).
+    const ldomPosition& getCurrentBookmark() const { return currentBookmark_; }
+    bool scrollTo(int y, Remember remember);
+    bool showPage(int index, Remember remember);
+    // Moves by `count` screens; true when the place changed.
+    bool turnPages(int count);
+    void toggleViewMode();
+    // Shows the page holding the position (page mode) or scrolls to it; it becomes the
+    // remembered position.
+    void jumpToBookmark(const ldomPosition& position);
+
+    // ===== Font size (KsDocViewNavigation.cpp) =====
+    int getFontSize() const { return fontSize_; }
+    const std::vector<int>& getFontSizes() const { return fontSizes_; }
+    // Takes the allowed size nearest to `size` as the base font size.
+    void chooseFontSize(int size);
+    // One allowed size larger (+1) or smaller (-1).
+    void stepFontSize(int direction);
+
+    // ===== Scroll bar and position text (KsDocViewNavigation.cpp) =====
+    void refreshScrollState();
+    const KsScrollState& getScrollState() const { return scrollState_; }
+    // "cover", "3 / 9" or "42%".
+    const string16& getPositionText() const { return positionText_; }
+    // The document y of a scroll bar value.
+    int scrollValueToY(int value);
+
+    // ===== Navigation history and chapters (KsDocViewHistory.cpp) =====
+    // "<folder>/<file name>", with a leading "/" inside an archive: the file part of history
+    // entries.
+    string16 navigationKey() const;
+    bool savePosToNavigationHistory();
+    virtual bool historyBack();
+    virtual bool historyForward();
+    bool navigateTo(const string16& entry);
+    const NavigationHistory& getNavigationHistory() const { return navHistory_; }
+    // To the previous (< 0) or next chapter of the table of contents.
+    bool stepChapter(int direction);
+
+    // ===== Commands (KsDocViewCommands.cpp) =====
+    // Runs a DCMD_* command (DocViewCommands.h); 1, or whether the move happened.
+    int doCommand(int command, int param);
+
+    // ===== Reading percentage and chapter marks (KsDocViewMarks.cpp) =====
+    // 0..10000: how far into the book the screen is.
+    int getPosPercent();
+    // Chapter starts in 1/10000 of the book, from 0 to 10000 (for the header's position bar).
+    const std::vector<int>& getChapterMarks();
+
+    // ===== Selection and links (KsDocViewLinks.cpp) =====
+    // Rebuilds the highlighted ranges from the document's selections.
+    void updateSelections();
+    // Selects the first, next or previous link of the screen; false when there is none.
+    bool firstPageLink();
+    bool nextPageLink(bool wrap);
+    bool prevPageLink(bool wrap);
+    // Follows the selected link.
+    virtual bool followActiveLink();
+    // Follows a link ("#id" inside the book, or a file beside it with an optional anchor).
+    virtual bool goLink(const string16& link, Remember remember);
+    // Moves one end of the selection by `distance` words.
+    bool moveSelectionBound(SelectionBound bound, int distance);
+    // Moves the whole selection by `distance` words.
+    bool moveSelectionByWords(int distance);
+
+    // ===== Bookmarks (KsDocViewBookmarks.cpp) =====
+    // Stores numbered bookmark 1..63 (0: the first free number) at the screen's position.
+    bool storeNumberedBookmark(int number);
+    // Goes to numbered bookmark `number`; false when there is none.
+    bool recallNumberedBookmark(int number);
+    // Rebuilds the highlighted ranges of the bookmarks.
+    void rebuildBookmarkRanges();
+    const ldomXRangeList& getBookmarkRanges() const { return bookmarkRanges_; }
+
+    // ===== State =====
     // Null when no document is loaded (after closeDocument, or an archive without a book).
     ldomDocument* getDocument() const { return doc_.get(); }
     TnPropContainer* getDocProps() const { return docProps_.Get(); }
@@ -83,26 +215,68 @@ public:
     void onFormatDetected(int formatId) override { setFormatId(formatId); }
 
 private:
+    // --- Loading ---
     // The stream as a book container (PDB, EPUB, CHM), an archive of books, or a file for the
     // parser chain; the first that accepts it decides.
     bool openPdbBook(int contentKind);
     bool openBookContainer(int formatId);
     bool openArchiveOfBooks(KsRef<KsContainer> archive);
-    // Whether the FictionBook description names a cover image.
-    bool documentHasCover() const;
-    void clearPageImageCache() {}
     // Moves the document properties into a new document and the document into the view.
     void installDocument(std::unique_ptr<ldomDocument> document);
+
+    // --- Layout ---
+    // Whether the FictionBook description names a cover image.
+    bool documentHasCover() const;
     void fetchFonts();
     int pageContentWidth() const;
     int pageContentHeight() const;
+    // Height of the page header above the text (0 when it shows nothing).
+    int pageHeaderHeight() const;
+    // The layout proper: the block renderer and the page split into `pages`.
+    bool layoutDocument(KsPageList& pages, int width, int height);
+    // Formats final blocks for carets and the place under a point (null without a layout).
+    ldomBlockFormatter* blockFormatter();
+    // Sets or clears a DOC_FLAG_* bit of the document.
+    void setDocumentFlag(uint32_t flag, bool on);
 
+    // --- Navigation ---
+    bool pageMode() const { return viewMode_ == KsViewMode::Pages; }
+    // Page index of the page containing y (0 without pages).
+    int pageIndexForY(int y) const;
+    // The y of the top of a node position in the laid-out document; false when it has none.
+    bool positionY(const ldomPosition& position, int& y);
+    // The node position at a document y (null when there is none).
+    ldomPosition positionAtY(int y);
+    bool pageIndexValid(int index) const { return index >= 0 && index < pages_.count(); }
+    // The history entry of the place on screen; empty when it has none.
+    string16 currentNavigationEntry();
+
+    // --- Images ---
+    void clearPageImageCache() {}
+    void invalidateChapterMarks() { chapterMarksValid_ = false; }
+
+    // Page images: bits per pixel (-1 = 32-bit colour).
+    int bitsPerPixel_;
+    // View size; the page layout is made for it.
     int dx_ = 400;
     int dy_ = 200;
+    int rotateAngle_ = 0;
+    // Scroll mode: the document y at the top of the view. Page mode: the current page.
+    int scrollY_ = 0;
+    int page_ = 0;
+    // Whether the remembered position has been applied to the current layout.
+    bool posPlaced_ = false;
+    ldomPosition currentBookmark_;
+    int batteryState_ = -2;
     int fontSize_ = 24;
     int headerFontSize_ = 22;
     int interlineSpace_ = 100;
     std::vector<int> fontSizes_;
+    KsViewMode viewMode_ = KsViewMode::Scroll;
+    uint32_t backgroundColor_ = 0xFFFFFF;
+    uint32_t textColor_ = 0x000060;
+    // 0xFF000000: the text colour.
+    uint32_t headerTextColor_ = 0xFF000000;
     KsRef<KsFont> font_;
     KsRef<KsFont> headerFont_;
     KsRef<KsContainer> container_;
@@ -116,12 +290,27 @@ private:
     string8 compiledStyleSheetText_;
     uint64_t compiledForDocument_ = 0;
     uint64_t documentNumber_ = 0;
+    KsPageList pages_;
+    KsScrollState scrollState_;
+    string16 positionText_;
     string16 fileName_;
     int fileSize_ = 0;
     KsRect margins_{12, 6, 12, 6};
-    KsRect pageRect_;
+    // Left and right page; both the whole view with one page.
+    KsRect pageRects_[2];
+    int visiblePageCount_ = 2;
+    // Which fields the page header shows (PGHDR_* bits of the drawing).
+    int pageHeaderFlags_ = 63;
     bool showCover_ = true;
     bool layoutValid_ = false;
+    // Set while Render runs: the queries it makes must not start another layout.
+    bool rendering_ = false;
+    bool swappedToCache_ = false;
+    NavigationHistory navHistory_;
+    bool highlightBookmarks_ = true;
+    ldomXRangeList bookmarkRanges_;
+    std::vector<int> chapterMarks_;
+    bool chapterMarksValid_ = false;
     string16 defaultFontFace_;
     string16 headerFontFace_;
     int formatId_ = 0;

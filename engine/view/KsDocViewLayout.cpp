@@ -1,11 +1,26 @@
-// The view's side of layout: the stylesheet it gives the document and the parameters the
-// document is laid out with.
+// The view's side of layout: the stylesheet it gives the document, the parameters the document
+// is laid out with, when the layout runs, and the reload of plain text whose import mode changed.
 #include "engine/core/Log.h"
 #include "engine/css/ldomDocumentStyles.h"
 #include "engine/dom/ldomDocument.h"
 #include "engine/graphics/KsFontManager.h"
+#include "engine/streams/DeadlineTimer.h"
+#include "engine/view/DocFormat.h"
 #include "engine/view/KsDocView.h"
 #include "engine/view/StyleSheetPlaceholders.h"
+#include "engine/view/ViewSettingsKeys.h"
+
+namespace {
+
+// Documents smaller than this are never offered to the document cache.
+constexpr int kMinSwapFileSize = 30000;
+// The cache minimum when the setting is missing (the stored default is smaller).
+constexpr int kDefaultMinFileSizeToCache = 1048576;
+constexpr int kSwapTimeLimitMs = 100;
+// Space for the header text around the header font.
+constexpr int kPageHeaderPadding = 4;
+
+}  // namespace
 
 void KsDocView::applyStyleSheet() {
     if (!doc_) return;
@@ -26,15 +41,21 @@ void KsDocView::applyStyleSheet() {
     compiledForDocument_ = documentNumber_;
 }
 
+int KsDocView::pageHeaderHeight() const {
+    if (pageHeaderFlags_ == 0 || !headerFont_) return 0;
+    return headerFont_->getHeight() + kPageHeaderPadding;
+}
+
 int KsDocView::pageContentWidth() const {
-    const int width = pageRect_.right > pageRect_.left ? pageRect_.right - pageRect_.left : dx_;
+    const KsRect& rect = pageRects_[0];
+    const int width = rect.right > rect.left ? rect.right - rect.left : dx_;
     return width - margins_.left - margins_.right;
 }
 
 int KsDocView::pageContentHeight() const {
-    const int height = pageRect_.bottom > pageRect_.top ? pageRect_.bottom - pageRect_.top : dy_;
-    // FIXME: less the page header's height once the page header is drawn.
-    return height - margins_.top - margins_.bottom;
+    const KsRect& rect = pageRects_[0];
+    const int height = rect.bottom > rect.top ? rect.bottom - rect.top : dy_;
+    return height - margins_.top - margins_.bottom - pageHeaderHeight();
 }
 
 bool KsDocView::documentHasCover() const {
@@ -48,15 +69,144 @@ void KsDocView::updateLayoutParams(int width, int height) {
     showCover_ = documentHasCover();
     if (width == 0) width = pageContentWidth();
     if (height == 0) height = pageContentHeight();
+    // Margins larger than a small view would leave nothing (or less) to lay text out in.
+    if (width < 1) width = 1;
+    if (height < 1) height = 1;
     fetchFonts();
     if (!font_ || !headerFont_) return;
     applyStyleSheet();
-    // FIXME: the cover page height and the highlight colours go to the document with the page
-    // layout.
     (void)doc_->styles().setRenderProps(width, height, font_, interlineSpace_, settings_.Get());
+    // FIXME: the cover page height and the highlight options (mode "tarnkit.highlight.bookmarks",
+    // the selection, comment and correction colours) go to the formatted texts with the block
+    // renderer.
+}
+
+void KsDocView::Render(int width, int height, KsPageList* pages) {
+    if (!doc_ || !doc_->getRootNode()) return;
+    if (width == 0) width = pageContentWidth();
+    if (height == 0) height = pageContentHeight();
+    if (width < 1) width = 1;
+    if (height < 1) height = 1;
+    updateLayoutParams(width, height);
+    if (!font_ || !headerFont_) return;
+    LogInfo("Render(width=%d, height=%d, fontSize=%d)", width, height, fontSize_);
+    KsPageList& target = pages ? *pages : pages_;
+    rendering_ = true;
+    const bool laidOut = layoutDocument(target, width, height);
+    rendering_ = false;
+    if (KsFontManager* manager = GetFontManager()) manager->gc();
+    // An empty layout is no layout: the next query tries again instead of showing nothing.
+    if (&target == &pages_) layoutValid_ = laidOut && !pages_.empty();
+    if (!layoutValid_) return;
+    LogInfo("Updating selections...");
+    updateSelections();
+    LogInfo("Render is finished");
+    if (!swappedToCache_) {
+        const int fileSize = docProps_->readIntOr("doc.file.size", 0);
+        const int minSize =
+            settings_->readIntOr(PROP_MIN_FILE_SIZE_TO_CACHE, kDefaultMinFileSizeToCache);
+        LogInfo("Check whether to swap: file size = %d, min size to cache = %d", fileSize, minSize);
+        if (fileSize >= minSize) {
+            (void)swapToCache(kSwapTimeLimitMs);
+            // A failed swap is not tried again for this document.
+            swappedToCache_ = true;
+        }
+    }
+    rebuildBookmarkRanges();
+}
+
+ldomBlockFormatter* KsDocView::blockFormatter() {
+    // FIXME: the block renderer's formatter of final blocks; without it positions inside
+    // paragraphs have no place.
+    return nullptr;
+}
+
+bool KsDocView::layoutDocument(KsPageList& pages, int width, int height) {
+    // FIXME: the block renderer and the page split (with the cover page record in front when
+    // showCover_ is set) lay the document out here; until they exist nothing is laid out and
+    // the layout stays invalid.
+    (void)width;
+    (void)height;
+    pages.clear();
+    LogWarn("Render: the block renderer is missing; the document is not laid out");
+    return false;
+}
+
+int KsDocView::swapToCache(int timeLimitMs) {
+    const int fileSize = docProps_->readIntOr("doc.file.size", 0);
+    LogInfo("KsDocView::swapToCache(fs = %d)", fileSize);
+    if (fileSize < kMinSwapFileSize || !doc_) return 0;
+    DeadlineTimer timer(timeLimitMs);
+    return static_cast<int>(doc_->swapToCache(timer));
+}
+
+void KsDocView::checkRender() {
+    if (layoutValid_ || rendering_) return;
+    LogInfo("KsDocView::checkRender() : render is required");
+    // The two-page condition depends on the mode and the font size as well as on the size.
+    computePageRects();
+    Render(0, 0, nullptr);
+    clearPageImageCache();
+    invalidateChapterMarks();
+    // Render marks the layout valid only when it produced pages: an empty layout (no font, no
+    // renderer, nothing to show) stays stale.
+    posPlaced_ = false;
 }
 
 void KsDocView::invalidateLayout() {
     layoutValid_ = false;
     clearPageImageCache();
+    invalidateChapterMarks();
+    // FIXME: the document drops its formatted paragraphs here once the block renderer keeps them.
+}
+
+void KsDocView::setTextFormatOptions(int mode) {
+    const int current = settings_->readIntOr(PROP_TXT_OPTION_PREFORMATTED, 0) ? 0 : 1;
+    LogInfo("setTextFormatOptions( %d ), current state = %d", mode, current);
+    if (mode == current) return;
+    const bool preformatted = mode == 0;
+    settings_->writeBool(PROP_TXT_OPTION_PREFORMATTED, preformatted);
+    if (doc_) {
+        ldomDocumentStyles& styles = doc_->styles();
+        uint32_t flags = styles.getDocFlags() & ~uint32_t{DOC_FLAG_PREFORMATTED_TEXT};
+        if (preformatted) flags |= DOC_FLAG_PREFORMATTED_TEXT;
+        styles.setDocFlags(flags);
+    }
+    if (formatId_ == doc_format_txt) {
+        requestReload();
+        LogInfo("setTextFormatOptions() -- new value set, reload requested");
+    } else {
+        LogInfo("setTextFormatOptions() -- doc format is %d, reload is necessary for %d only",
+                formatId_, int{doc_format_txt});
+    }
+}
+
+void KsDocView::requestReload() {
+    if (formatId_ != doc_format_txt) return;
+    // Reparse the open stream while it is there; otherwise load the file again by its name.
+    // With neither there is nothing to reload.
+    if (stream_) {
+        (void)stream_->SetPos(0);
+        if (!parseStream()) LogWarn("requestReload: the text no longer parses");
+        checkRender();
+        return;
+    }
+    if (fileName_.Empty()) {
+        LogWarn("requestReload: no stream and no file name to reload from");
+        return;
+    }
+    const ldomPosition place = topPosition();
+    const string16 fileName = fileName_;
+    const string16 placePath = place.toString();
+    if (!LoadDocument(fileName)) {
+        makeMessageDocument(string16("Error while opening document ") + fileName, string16());
+    } else if (!placePath.Empty() && doc_) {
+        // The reloaded text has the same elements up to its paragraph breaks: the place is
+        // looked up by its path in the new document.
+        // FIXME: the reading history (its last-position record and restorePosition) takes over
+        // here once it exists.
+        currentBookmark_ = ldomPosition::fromString(doc_.get(), placePath);
+        posPlaced_ = false;
+    }
+    checkRender();
 }

@@ -293,6 +293,8 @@ bool KsDocView::parseStream() {
         makeMessageDocument(string16("ERROR: Bad document format"), string16(kCannotOpen));
         return false;
     }
+    scrollY_ = 0;
+    page_ = 0;
 
     ldomDocument* doc = doc_.get();
     // XHTML reads as XML, but it is a web page, not a FictionBook: it is named and titled as one.

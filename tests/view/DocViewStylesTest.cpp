@@ -169,3 +169,54 @@ INSTANTIATE_TEST_SUITE_P(Formats, DocViewStyles, ::testing::ValuesIn(kBooks),
                          });
 
 }  // namespace
+
+namespace {
+
+// Only FictionBook note references are raised and made small; the links of HTML books (their
+// contents and cross references) keep the size and line of their text.
+TEST(DocViewLinkStyles, OnlyNoteLinksAreRaised) {
+    ScopedFontManager fonts(AllShippedFonts());
+    struct Case {
+        const char* fileName;
+        const char* bytes;
+        bool raised;
+    };
+    const Case cases[] = {
+        {"note.fb2",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<FictionBook "
+         "xmlns:l=\"http://www.w3.org/1999/xlink\"><body><section><p>Text<a l:href=\"#n1\" "
+         "type=\"note\">linktext</a> more</p></section></body><body name=\"notes\"><section "
+         "id=\"n1\"><p>Note</p></section></body></FictionBook>\n",
+         true},
+        {"link.fb2",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<FictionBook "
+         "xmlns:l=\"http://www.w3.org/1999/xlink\"><body><section><p>Text <a "
+         "l:href=\"#s2\">linktext</a> more</p></section><section id=\"s2\"><p>Two</p></section>"
+         "</body></FictionBook>\n",
+         false},
+        {"contents.html",
+         "<html><body><p>Contents: <a href=\"#c1\">linktext</a></p><h2 id=\"c1\">One</h2>"
+         "<p>Text</p></body></html>\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        TempDir dir;
+        ASSERT_TRUE(WriteFileBytes(dir.file(c.fileName), c.bytes));
+        KsRef<KsDocView> view = MakeRef<KsDocView>();
+        ASSERT_TRUE(view->LoadDocument(U16(dir.file(c.fileName).c_str())));
+        ldomDocument& doc = *view->getDocument();
+        ldomNode* link = ElementWithText(doc, "linktext");
+        ASSERT_TRUE(link);
+        ASSERT_EQ(U8(link->name()), "a");
+        KsRef<KsFont> linkFont = doc.styles().getFont(link);
+        KsRef<KsFont> textFont = doc.styles().getFont(link->parent());
+        ASSERT_TRUE(linkFont && textFont);
+        KsRef<CssStyleRecord> style = doc.styles().getStyle(link);
+        EXPECT_EQ(style->verticalAlign == CssVerticalAlign::Super, c.raised);
+        EXPECT_EQ(linkFont->getSize() < textFont->getSize(), c.raised)
+            << linkFont->getSize() << " against " << textFont->getSize();
+    }
+}
+
+}  // namespace
