@@ -127,6 +127,22 @@ constexpr int kMaxFontPixelSize = 1024;
 // counts): a hostile outline could otherwise ask for gigabytes.
 constexpr int kMaxRenderedGlyphSide = 2048;
 
+// --- Draw buffers --------------------------------------------------------------------------
+// Largest side and pixel count of a draw buffer; larger requests are cut to these (a page, a
+// window or a thumbnail never comes near them, a formatting width taken from a book might).
+constexpr int kMaxDrawBufSide = 16384;
+constexpr int64_t kMaxDrawBufPixels = 64ll * 1024 * 1024;
+
+// --- Text formatting -----------------------------------------------------------------------
+// Widest formatting width: word positions within a line are signed 16-bit pixels.
+constexpr int kMaxFormatWidth = 32767;
+// Units of one source item; a longer run of text is split into several items.
+constexpr int kMaxSourceItemUnits = 65535;
+// Units formatted as one paragraph. A longer paragraph is formatted in pieces of whole items,
+// each continuing the previous one on a new line, so that the per-character buffers (15 bytes a
+// unit) stay bounded however long a book's paragraph is.
+constexpr int kMaxFormattedParagraphUnits = 1 << 20;
+
 // --- XML and HTML tokenizer ------------------------------------------------------------------
 // Longest tag or attribute name; a longer one makes the tag unreadable.
 constexpr int32_t kMaxXmlNameUnits = 256;

@@ -10,7 +10,7 @@
 #include "engine/graphics/KsFontManager.h"
 #include "engine/graphics/KsGlyphBitmap.h"
 #include "tools/cli/Cli.h"
-#include "tools/cli/CliPng.h"
+#include "tools/png/PngWriter.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine/streams/KsDirectoryContainer.h"
 #include "tools/cli/Cli.h"
 #include "tools/cli/CliMarkup.h"
-#include "tools/cli/CliPng.h"
+#include "tools/png/PngWriter.h"
 
 namespace {
 

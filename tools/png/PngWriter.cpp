@@ -1,4 +1,4 @@
-#include "tools/cli/CliPng.h"
+#include "tools/png/PngWriter.h"
 
 #include <png.h>
 
@@ -87,4 +87,17 @@ bool WriteRgbaPng(const std::string& path, int width, int height,
     if (std::fclose(file) != 0) ok = false;
     if (!ok) error = "cannot write " + path;
     return ok;
+}
+
+std::vector<uint32_t> DrawBufPixels(const KsDrawBuf& buffer) {
+    std::vector<uint32_t> pixels;
+    pixels.reserve(size_t(buffer.GetWidth()) * size_t(buffer.GetHeight()));
+    for (int y = 0; y < buffer.GetHeight(); ++y)
+        for (int x = 0; x < buffer.GetWidth(); ++x)
+            pixels.push_back(buffer.GetPixel(x, y) & 0xFFFFFF);
+    return pixels;
+}
+
+bool WriteDrawBufPng(const std::string& path, const KsDrawBuf& buffer, std::string& error) {
+    return WriteRgbaPng(path, buffer.GetWidth(), buffer.GetHeight(), DrawBufPixels(buffer), error);
 }

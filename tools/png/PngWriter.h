@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/KsDrawBuf.h"
 #include "engine/graphics/KsGlyphBitmap.h"
+
+// PNG files of what the engine draws, for quillet-cli and the tests' pixel goldens.
 
 // Writes an 8-bit gray PNG of the bitmap; false and a message on failure.
 bool WriteGrayPng(const std::string& path, const KsGlyphBitmap& bitmap, std::string& error);
@@ -13,3 +16,8 @@ bool WriteGrayPng(const std::string& path, const KsGlyphBitmap& bitmap, std::str
 // false and a message on failure.
 bool WriteRgbaPng(const std::string& path, int width, int height,
                   const std::vector<uint32_t>& pixels, std::string& error);
+
+// The pixels of a draw buffer, top row first, as opaque 0x00RRGGBB.
+std::vector<uint32_t> DrawBufPixels(const KsDrawBuf& buffer);
+// Writes the buffer as an RGBA PNG.
+bool WriteDrawBufPng(const std::string& path, const KsDrawBuf& buffer, std::string& error);
