@@ -16,6 +16,9 @@ public:
     virtual ~HyphMethod() = default;
 };
 
-// The method in force for the whole process. It is read at every call; the engine sets it once,
-// to the method that finds no places, and never replaces it.
+// The method in force for the whole process, read at every call. It starts as the method that
+// finds no places; the view replaces it by a dictionary of the book's language.
 HyphMethod& CurrentHyphMethod();
+// Makes `method` (not owned; it must live until replaced) the current method; null brings back
+// the method that finds no places.
+void SetCurrentHyphMethod(HyphMethod* method);

@@ -70,6 +70,10 @@ public:
     // Refreshes the fonts and hands the layout parameters to the document; zero sizes are
     // derived from the page rectangle.
     void updateLayoutParams(int width, int height);
+    // Chooses the hyphenation dictionary from "tarnkit.hyphenation.enabled" and
+    // "tarnkit.hyphenation.language" ("auto": the book's "doc.language"); part of
+    // updateLayoutParams.
+    void updateHyphenation();
     // Lays the document out into `pages` (null: the view's own) for a page of width x height
     // (0: derived from the view).
     void Render(int width = 0, int height = 0, KsPageList* pages = nullptr);

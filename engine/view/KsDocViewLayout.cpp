@@ -1,9 +1,12 @@
 // The view's side of layout: the stylesheet it gives the document, the parameters the document
 // is laid out with, when the layout runs, and the reload of plain text whose import mode changed.
 #include "engine/core/Log.h"
+#include "engine/core/StringConvert.h"
 #include "engine/css/ldomDocumentStyles.h"
 #include "engine/dom/ldomDocument.h"
 #include "engine/graphics/KsFontManager.h"
+#include "engine/layout/FormattedText.h"
+#include "engine/layout/HyphDictionaries.h"
 #include "engine/streams/DeadlineTimer.h"
 #include "engine/view/DocFormat.h"
 #include "engine/view/KsDocView.h"
@@ -73,6 +76,8 @@ void KsDocView::updateLayoutParams(int width, int height) {
     if (width < 1) width = 1;
     if (height < 1) height = 1;
     fetchFonts();
+    updateHyphenation();
+    SetFloatingPunctuation(settings_->readIntOr(PROP_FLOATING_PUNCTUATION, 1) != 0);
     if (!font_ || !headerFont_) return;
     applyStyleSheet();
     (void)doc_->styles().setRenderProps(width, height, font_, interlineSpace_, settings_.Get());
@@ -151,6 +156,14 @@ void KsDocView::checkRender() {
     // Render marks the layout valid only when it produced pages: an empty layout (no font, no
     // renderer, nothing to show) stays stale.
     posPlaced_ = false;
+}
+
+void KsDocView::updateHyphenation() {
+    const bool enabled = settings_->readIntOr(PROP_HYPHENATION_ENABLED, 1) != 0;
+    const string8 language =
+        String16ToUtf8(settings_->readTextOr(PROP_HYPHENATION_LANGUAGE, string16("auto")));
+    const string8 bookLanguage = String16ToUtf8(docProps_->readTextOr("doc.language", string16()));
+    (void)SelectHyphenation(enabled, language, bookLanguage);
 }
 
 void KsDocView::invalidateLayout() {

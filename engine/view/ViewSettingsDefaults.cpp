@@ -188,6 +188,9 @@ void fillDefaultProperties(TnPropAccessor& settings, const KsString16Collection&
         s.writeIntIfAbsent(key, 0);
     Clamp(s, PROP_FORMAT_SPACE_CONDENSING_PERCENT, 50, 25, 100);
     s.writeIntIfAbsent(PROP_FILE_PROPS_FONT_SIZE, 22);
+    s.writeIntIfAbsent(PROP_HYPHENATION_ENABLED, 1);
+    RestrictTo(s, PROP_HYPHENATION_ENABLED, kOffOn);
+    s.writeTextIfAbsent(PROP_HYPHENATION_LANGUAGE, "auto");
 
     for (const StyleFragment& fragment : kStyleFragments)
         s.writeTextIfAbsent(fragment.key, fragment.declaration);

@@ -75,3 +75,7 @@ inline constexpr const char* PROP_IMG_SCALING_ZOOMIN_INLINE_MODE =
 inline constexpr const char* PROP_FORMAT_SPACE_CONDENSING_PERCENT =
     "tarnkit.style.space.condensing.percent";
 inline constexpr const char* PROP_FILE_PROPS_FONT_SIZE = "tnv.file.props.font.size";
+// Hyphenation by dictionary: 1 on, 0 off (soft hyphens break lines either way); the language is
+// "auto" (the book's "doc.language") or a language code such as "en-US".
+inline constexpr const char* PROP_HYPHENATION_ENABLED = "tarnkit.hyphenation.enabled";
+inline constexpr const char* PROP_HYPHENATION_LANGUAGE = "tarnkit.hyphenation.language";
