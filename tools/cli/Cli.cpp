@@ -30,6 +30,13 @@ CliArgs::CliArgs(int argc, char** argv, const std::vector<std::string>& valueOpt
                 value = argv[++i];
             }
             options_[name] = value;
+        } else if (word.size() == 2 && word[0] == '-' && word[1] != '-') {
+            // A one-letter option ("-o OUT") always takes a value.
+            if (i + 1 >= argc) {
+                error_ = "option " + word + " needs a value";
+                return;
+            }
+            options_[word.substr(1)] = argv[++i];
         } else {
             positional_.push_back(word);
         }

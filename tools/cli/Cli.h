@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-// The command line of one subcommand: positional words and "--name value" / "--flag" options.
+// The command line of one subcommand: positional words, "--name value" / "--flag" options and
+// one-letter "-x value" options (named "x").
 class CliArgs {
 public:
     // `valueOptions` lists the options that take a value; every other "--x" is a flag.

@@ -1,0 +1,178 @@
+// quillet-cli format: every line of a UTF-8 text file formatted as one paragraph, printed as
+// "x width text" per formatted line, and drawn into a PNG with -o.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/Limits.h"
+#include "engine/core/Log.h"
+#include "engine/core/StringConvert.h"
+#include "engine/graphics/KsColorDrawBuf.h"
+#include "engine/graphics/KsFontManager.h"
+#include "engine/layout/FormattedText.h"
+#include "engine/layout/FormattedTextDump.h"
+#include "engine/layout/HyphDictionaries.h"
+#include "engine/streams/DirectoryListing.h"
+#include "tools/cli/Cli.h"
+#include "tools/cli/CliStreams.h"
+#include "tools/png/PngWriter.h"
+
+namespace {
+
+int RunFormat(int argc, char** argv);
+const CliCommand kFormat{
+    "format",
+    "format FILE.txt [--width N] [--font-size N] [--align left|right|center|justify] "
+    "[--hyphenate LANG|none] [--font FILE.ttf] [-o OUT.png]",
+    "format each line of a text file as a paragraph: x, width and text of every line", RunFormat};
+CliRegistration registration(kFormat);
+
+constexpr int kDefaultWidth = 600;
+constexpr int kDefaultFontSize = 24;
+constexpr int kPngMargin = 8;
+// Largest text file read (the whole file is held as UTF-16 and formatted at once).
+constexpr ks_pos_t kMaxFormatFileBytes = 64 * 1024 * 1024;
+const char* const kDefaultFace = "DejaVu Serif";
+
+struct FontManagerScope {
+    ~FontManagerScope() { DestroyFontManager(); }
+};
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
+    KsRef<KsStream> stream = CliOpenStream(path, error);
+    if (!stream) return false;
+    const ks_pos_t size = stream->GetSize();
+    if (size > kMaxFormatFileBytes) {
+        error = path + " is larger than 64 MB";
+        return false;
+    }
+    bytes.resize(size_t(size));
+    ks_pos_t got = 0;
+    if (size > 0 && (stream->Read(bytes.data(), size, &got) != KS_OK || got != size)) {
+        error = "cannot read " + path;
+        return false;
+    }
+    return true;
+}
+
+// The shipped fonts (every .ttf of the folder), or the one file given.
+bool RegisterFonts(const std::string& fontFile, std::string& error) {
+    if (!CreateFontManager(string8(QUILLET_FONTS_DIR))) {
+        error = "FreeType did not start";
+        return false;
+    }
+    KsFontManager& manager = *GetFontManager();
+    if (!fontFile.empty()) {
+        if (manager.RegisterFont(fontFile.c_str())) return true;
+        error = "cannot use " + fontFile + " as a font";
+        return false;
+    }
+    std::vector<DirectoryEntry> entries;
+    if (ListDirectory(Utf8ToString16(QUILLET_FONTS_DIR), entries))
+        for (const DirectoryEntry& entry : entries) {
+            const string8 name = String16ToUtf8(entry.name);
+            if (name.Length() > 4 && std::string(name.CStr()).ends_with(".ttf"))
+                (void)manager.RegisterFont(name);
+        }
+    if (manager.GetFontCount() > 0) return true;
+    error = std::string("no fonts in ") + QUILLET_FONTS_DIR;
+    return false;
+}
+
+uint32_t AlignmentFlag(const std::string& name) {
+    if (name == "left") return SRC_ALIGN_LEFT;
+    if (name == "right") return SRC_ALIGN_RIGHT;
+    if (name == "center") return SRC_ALIGN_CENTER;
+    if (name == "justify") return SRC_ALIGN_JUSTIFY;
+    return 0;
+}
+
+int RunFormat(int argc, char** argv) {
+    const std::vector<std::string> valueOptions{"width",     "font-size", "align",
+                                                "hyphenate", "font",      "o"};
+    CliArgs args(argc, argv, valueOptions);
+    uint64_t width = kDefaultWidth, fontSize = kDefaultFontSize;
+    if (!args.ok() || args.positional().size() != 1 || !args.unknownOptions(valueOptions).empty() ||
+        (args.has("width") && !args.getUnsigned("width", width)) ||
+        (args.has("font-size") && !args.getUnsigned("font-size", fontSize)) || width == 0 ||
+        width > uint64_t(kMaxFormatWidth) || fontSize == 0 ||
+        fontSize > uint64_t(kMaxFontPixelSize))
+        return CliUsage(kFormat);
+    const uint32_t alignment = AlignmentFlag(args.get("align", "justify"));
+    if (!alignment) return CliUsage(kFormat);
+
+    std::string bytes, error;
+    if (!ReadWholeFile(args.positional()[0], bytes, error)) {
+        std::fprintf(stderr, "quillet-cli: %s\n", error.c_str());
+        return 2;
+    }
+
+    KsStderrLogSink sink(KS_LOG_WARN);
+    KsLogSink* previousSink = SetLogSink(&sink);
+    FontManagerScope scope;
+    if (!RegisterFonts(args.get("font"), error)) {
+        SetLogSink(previousSink);
+        std::fprintf(stderr, "quillet-cli: %s\n", error.c_str());
+        return 2;
+    }
+    KsFontManager& manager = *GetFontManager();
+    string8 face(kDefaultFace);
+    if (args.has("font")) {
+        KsString16Collection faces;
+        manager.getFaceList(faces);
+        if (!faces.Empty()) face = String16ToUtf8(faces[0]);
+    }
+    KsRef<KsFont> font = manager.GetFont(int(fontSize), 400, false, KS_FONT_FAMILY_SERIF, face);
+    const std::string language = args.get("hyphenate", "none");
+    const bool hyphenate = language != "none";
+    const string8 dictionary = SelectHyphenation(hyphenate, string8(language.c_str()), string8());
+    SetLogSink(previousSink);
+    if (!font) {
+        std::fprintf(stderr, "quillet-cli: no font of %d px\n", int(fontSize));
+        return 2;
+    }
+    if (hyphenate && dictionary.Empty()) {
+        std::fprintf(stderr, "quillet-cli: no hyphenation dictionary for %s\n", language.c_str());
+        return 2;
+    }
+
+    // Every line a paragraph: an item whose alignment starts a new one.
+    const string16 text = Utf8ToString16(bytes.data(), bytes.size());
+    FormattedText formatted(static_cast<int>(width));
+    const uint32_t flags = alignment | SRC_HYPHENATE;
+    int lineStart = 0;
+    for (int i = 0; i <= text.Length(); ++i) {
+        if (i < text.Length() && text[i] != u'\n') continue;
+        int end = i;
+        if (end > lineStart && text[end - 1] == u'\r') --end;
+        if (end > lineStart)
+            formatted.addTextRun(font, text.CStr() + lineStart, end - lineStart, 0x000000, kNoColor,
+                                 flags, 16, 0, nullptr, uint32_t(lineStart), 0);
+        lineStart = i + 1;
+    }
+    formatted.Format(int(width), kMaxDrawBufSide);
+    for (int i = 0; i < formatted.GetLineCount(); ++i) {
+        const FormattedLine& line = formatted.GetLine(i);
+        std::printf("%d %d %s\n", line.x, line.width,
+                    String16ToUtf8(FormattedLineText(formatted, i)).CStr());
+    }
+
+    if (args.has("o")) {
+        const int height = std::min(formatted.GetHeight() + 2 * kPngMargin, kMaxDrawBufSide);
+        if (height < formatted.GetHeight() + 2 * kPngMargin)
+            std::fprintf(stderr, "quillet-cli: the image shows the first %d pixels only\n",
+                         height - 2 * kPngMargin);
+        KsColorDrawBuf buffer(int(width) + 2 * kPngMargin, height, 32);
+        buffer.Clear(0xFFFFFF);
+        buffer.SetTextColor(0x000000);
+        formatted.Draw(&buffer, kPngMargin, kPngMargin, nullptr, nullptr);
+        if (!WriteDrawBufPng(args.get("o"), buffer, error)) {
+            std::fprintf(stderr, "quillet-cli: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
