@@ -94,6 +94,33 @@ bool KsBaseDrawBuf::ClipRect(int& x0, int& y0, int& x1, int& y1) const {
     return x0 < x1 && y0 < y1;
 }
 
+bool KsBaseDrawBuf::ClipGlyph(int x, int y, int width, int height, KsRect& area) const {
+    area.top = std::max(y, clip_.top);
+    area.bottom = std::min(y + height, clip_.bottom);
+    if (clipGlyphs_) {
+        if ((y < clip_.top || y + height > clip_.bottom) && area.bottom - area.top <= height / 2)
+            return false;
+        area.bottom = std::min(y + height, height_);
+    }
+    area.left = std::max(x, clip_.left);
+    area.right = std::min(x + width, clip_.right);
+    return area.left < area.right && area.top < area.bottom;
+}
+
+KsPoint KsBaseDrawBuf::RotatedPosition(KsRotateAngle angle, int x, int y, int width, int height) {
+    switch (angle) {
+        case KsRotateAngle::Clockwise90:
+            return {height - 1 - y, x};
+        case KsRotateAngle::CounterClockwise90:
+            return {y, width - 1 - x};
+        case KsRotateAngle::Half:
+            return {width - 1 - x, height - 1 - y};
+        case KsRotateAngle::None:
+            break;
+    }
+    return {x, y};
+}
+
 uint32_t KsBaseDrawBuf::PixelThrough(int x, int y, const uint32_t* /*palette*/) const {
     return GetPixel(x, y);
 }

@@ -44,6 +44,12 @@ protected:
     virtual uint32_t PixelThrough(int x, int y, const uint32_t* palette) const;
     // Clips x0 <= x < x1, y0 <= y < y1 to the clip rectangle; false when nothing is left.
     bool ClipRect(int& x0, int& y0, int& x1, int& y1) const;
+    // The part of a glyph at (x, y) that is drawn, as ClipRect does, with the clip-glyphs rule:
+    // a glyph cut at the top or bottom shows only when more than half of it remains, and then
+    // may run below the clip bottom down to the buffer's end. False when nothing is drawn.
+    bool ClipGlyph(int x, int y, int width, int height, KsRect& area) const;
+    // Where pixel (x, y) of a width x height buffer goes when the buffer is turned.
+    static KsPoint RotatedPosition(KsRotateAngle angle, int x, int y, int width, int height);
     void ResetClip() { clip_ = {0, 0, width_, height_}; }
 
     int width_ = 0;

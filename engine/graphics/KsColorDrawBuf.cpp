@@ -88,16 +88,9 @@ void KsColorDrawBuf::FillRect(int x0, int y0, int x1, int y1, uint32_t color) {
 void KsColorDrawBuf::BlendBitmap(int x, int y, const uint8_t* coverage, int width, int height,
                                  const uint32_t* /*palette*/) {
     if (!coverage || width <= 0 || height <= 0) return;
-    int top = std::max(y, clip_.top);
-    int bottom = std::min(y + height, clip_.bottom);
-    if (clipGlyphs_) {
-        // A glyph cut at the top or bottom shows only when more than half of it remains.
-        if ((y < clip_.top || y + height > clip_.bottom) && bottom - top <= height / 2) return;
-        bottom = std::min(y + height, height_);
-    }
-    const int left = std::max(x, clip_.left);
-    const int right = std::min(x + width, clip_.right);
-    if (left >= right || top >= bottom) return;
+    KsRect area;
+    if (!ClipGlyph(x, y, width, height, area)) return;
+    const int left = area.left, right = area.right, top = area.top, bottom = area.bottom;
     const uint32_t ink = textColor_ & 0xFFFFFF;
     for (int py = top; py < bottom; ++py) {
         const uint8_t* src = coverage + size_t(py - y) * size_t(width);
@@ -166,15 +159,8 @@ void KsColorDrawBuf::Rotate(KsRotateAngle angle) {
     std::vector<uint32_t> pixels(size_t(newWidth) * size_t(newHeight));
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x) {
-            int nx = width_ - 1 - x, ny = height_ - 1 - y;
-            if (angle == KsRotateAngle::Clockwise90) {
-                nx = height_ - 1 - y;
-                ny = x;
-            } else if (angle == KsRotateAngle::CounterClockwise90) {
-                nx = y;
-                ny = width_ - 1 - x;
-            }
-            pixels[size_t(ny) * size_t(newWidth) + size_t(nx)] = GetPixel(x, y);
+            const KsPoint to = RotatedPosition(angle, x, y, width_, height_);
+            pixels[size_t(to.y) * size_t(newWidth) + size_t(to.x)] = GetPixel(x, y);
         }
     if (quarter) Allocate(newWidth, newHeight);
     for (int y = 0; y < height_; ++y)

@@ -175,16 +175,9 @@ void KsGrayDrawBuf::Invert() {
 void KsGrayDrawBuf::BlendBitmap(int x, int y, const uint8_t* coverage, int width, int height,
                                 const uint32_t* /*palette*/) {
     if (!coverage || width <= 0 || height <= 0) return;
-    int top = std::max(y, clip_.top);
-    int bottom = std::min(y + height, clip_.bottom);
-    if (clipGlyphs_) {
-        // A glyph cut at the top or bottom shows only when more than half of it remains.
-        if ((y < clip_.top || y + height > clip_.bottom) && bottom - top <= height / 2) return;
-        bottom = std::min(y + height, height_);
-    }
-    const int left = std::max(x, clip_.left);
-    const int right = std::min(x + width, clip_.right);
-    if (left >= right || top >= bottom) return;
+    KsRect area;
+    if (!ClipGlyph(x, y, width, height, area)) return;
+    const int left = area.left, right = area.right, top = area.top, bottom = area.bottom;
 
     const uint32_t color = textColor_;
     const uint32_t r = (color >> 16) & 0xFF, g = (color >> 8) & 0xFF, b = color & 0xFF;
@@ -253,15 +246,8 @@ void KsGrayDrawBuf::Rotate(KsRotateAngle angle) {
     for (int y = 0; y < height_; ++y) {
         const uint8_t* row = GetScanLine(y);
         for (int x = 0; x < width_; ++x) {
-            int nx = width_ - 1 - x, ny = height_ - 1 - y;
-            if (angle == KsRotateAngle::Clockwise90) {
-                nx = height_ - 1 - y;
-                ny = x;
-            } else if (angle == KsRotateAngle::CounterClockwise90) {
-                nx = y;
-                ny = width_ - 1 - x;
-            }
-            PutGray(rotated.get() + size_t(ny) * size_t(newRowSize), nx, bpp_,
+            const KsPoint to = RotatedPosition(angle, x, y, width_, height_);
+            PutGray(rotated.get() + size_t(to.y) * size_t(newRowSize), to.x, bpp_,
                     GrayAt(row, x, bpp_));
         }
     }

@@ -85,6 +85,8 @@ void ParagraphFormatter::format() {
     // Room for a little more than the paragraph, as the buffers grow in steps.
     buf_.resize(size_t(count_) + 16);
     copyText();
+    hasLineFeed_ = std::find(buf_.text.begin(), buf_.text.begin() + count_, u'\n') !=
+                   buf_.text.begin() + count_;
     measure();
     shiftForHangingTab();
     const int available = availableWidth();
@@ -373,13 +375,7 @@ int ParagraphFormatter::lineAlignment(bool firstLine, bool lastLine, bool& hangP
         alignment = SRC_ALIGN_LEFT;
     }
     if (alignment == SRC_ALIGN_INHERIT || alignment > SRC_ALIGN_JUSTIFY) alignment = SRC_ALIGN_LEFT;
-    if (flags & SRC_PREFORMATTED) {
-        for (int i = 0; i < count_; ++i)
-            if (buf_.text[size_t(i)] == u'\n') {
-                alignment = SRC_ALIGN_LEFT;
-                break;
-            }
-    }
+    if ((flags & SRC_PREFORMATTED) && hasLineFeed_) alignment = SRC_ALIGN_LEFT;
     hangPunctuation = GetFloatingPunctuation() &&
                       (alignment == SRC_ALIGN_JUSTIFY || alignment == SRC_ALIGN_RIGHT);
     return int(alignment);

@@ -69,4 +69,5 @@ private:
     ParagraphBuffers local_;
     ParagraphBuffers& buf_;
     int count_ = 0;
+    bool hasLineFeed_ = false;
 };

@@ -102,29 +102,22 @@ TEST(GrayDrawBuf, TwoBitGlyphBlending) {
     EXPECT_EQ(buffer.GetGray(0, 0), 1);  // (3 x (16 - 6) + 0 x 6) >> 4
     EXPECT_EQ(buffer.GetGray(1, 0), 3);  // below 64: untouched
     EXPECT_EQ(buffer.GetGray(2, 0), 0);  // 192 and more: the text colour
-
-    // White ink on white stays white at every coverage.
-    KsGrayDrawBuf white(256, 1, 2);
-    white.Clear(0xFFFFFF);
-    white.SetTextColor(0xFFFFFF);
-    std::vector<uint8_t> ramp(256);
-    for (int i = 0; i < 256; ++i)
-        ramp[size_t(i)] = uint8_t(i);
-    white.BlendBitmap(0, 0, ramp.data(), 256, 1, nullptr);
-    for (int x = 0; x < 256; ++x)
-        EXPECT_EQ(white.GetGray(x, 0), 3) << x;
 }
 
-TEST(GrayDrawBuf, EightBitGlyphBlendingKeepsInkOverInk) {
-    KsGrayDrawBuf buffer(256, 1, 8);
-    buffer.Clear(0x808080);
-    buffer.SetTextColor(0x808080);
+TEST(GrayDrawBuf, InkOverItsOwnLevelKeepsIt) {
+    // Every coverage 0-255 of a glyph one pixel high, ink and paper of one colour.
     std::vector<uint8_t> ramp(256);
     for (int i = 0; i < 256; ++i)
         ramp[size_t(i)] = uint8_t(i);
-    buffer.BlendBitmap(0, 0, ramp.data(), 256, 1, nullptr);
-    for (int x = 0; x < 256; ++x)
-        EXPECT_EQ(buffer.GetGray(x, 0), 0x80) << x;
+    for (int bpp : {2, 4, 8})
+        for (uint32_t color : {0xFFFFFFu, 0x808080u, 0x000000u}) {
+            KsGrayDrawBuf buffer(256, 1, bpp);
+            buffer.Clear(color);
+            buffer.SetTextColor(color);
+            buffer.BlendBitmap(0, 0, ramp.data(), 256, 1, nullptr);
+            for (int x = 0; x < 256; ++x)
+                EXPECT_EQ(buffer.GetGray(x, 0), ColorToGray(color, bpp)) << bpp << " " << x;
+        }
 }
 
 TEST(GrayDrawBuf, OneBitGlyphIsBlackFromHalfCoverage) {
