@@ -155,11 +155,25 @@ public:
     void addImageSource(KsImageSourceRef image, uint32_t flags, int lineSpacing, int margin);
 
     void setImageScaling(const ImageScalingOptions& options) { imageScaling_ = options; }
+    // Modes and scales in the order block zoom-in, inline zoom-in, block zoom-out, inline
+    // zoom-out.
+    void setImageScaling(int blockZoomInMode, int blockZoomInScale, int inlineZoomInMode,
+                         int inlineZoomInScale, int blockZoomOutMode, int blockZoomOutScale,
+                         int inlineZoomOutMode, int inlineZoomOutScale) {
+        imageScaling_ = {{blockZoomInMode, blockZoomInScale},
+                         {inlineZoomInMode, inlineZoomInScale},
+                         {blockZoomOutMode, blockZoomOutScale},
+                         {inlineZoomOutMode, inlineZoomOutScale}};
+    }
     const ImageScalingOptions& getImageScaling() const { return imageScaling_; }
     // Percent of its width a space may shrink to; ignored outside 25-100.
     void setMinSpaceCondensingPercent(int percent);
     int getMinSpaceCondensingPercent() const { return minSpaceWidthPercent_; }
     void setHighlightOptions(const HighlightOptions& options) { highlight_ = options; }
+    void setHighlightOptions(uint32_t selectionColor, uint32_t commentColor,
+                             uint32_t correctionColor, int mode) {
+        highlight_ = {selectionColor, commentColor, correctionColor, mode};
+    }
 
     // Lays the items out for `width` (negative and 0 count as 1) with images at most
     // `pageHeight` high; returns the height in pixels.

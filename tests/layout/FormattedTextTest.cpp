@@ -258,6 +258,18 @@ TEST_F(FormattedTextFixed, ImagesOfNoSizeCountAsOnePixel) {
     EXPECT_EQ(text.GetHeight(), 1);
 }
 
+TEST_F(FormattedTextFixed, ImagesFollowTheTextsScalingSettings) {
+    // A block image twice as wide as the text: halved in integer mode, fitted in free mode.
+    for (int mode : {1, 2}) {
+        FormattedText text(300);
+        text.setImageScaling(0, 1, 0, 1, mode, 1, 0, 1);
+        text.addInlineObject(700, 100, SRC_ALIGN_LEFT, 16, 0, nullptr, 0);
+        text.Format(300, 1000);
+        ASSERT_EQ(text.GetLineCount(), 1);
+        EXPECT_EQ(text.GetLine(0).words[0].width, mode == 1 ? 233 : 299) << mode;
+    }
+}
+
 TEST_F(FormattedTextFixed, EmptyTextHasNoLines) {
     FormattedText text(100);
     EXPECT_EQ(text.Format(100, 100), 0);
