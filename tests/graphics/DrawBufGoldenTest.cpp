@@ -1,4 +1,4 @@
-// Buffer operations drawn and compared with tests/graphics/golden/*.png (QUILLET_REBASELINE=1
+// Buffer operations drawn and compared with tests/graphics/data/pixels/*.png (QUILLET_REBASELINE=1
 // rewrites them; a mismatch leaves NAME-actual.png beside the golden).
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 namespace {
 
 std::string Golden(const char* name) {
-    return std::string("tests/graphics/golden/") + name + ".png";
+    return SourceDir() + "/tests/graphics/data/pixels/" + name + ".png";
 }
 
 // A 16 x 16 "glyph": coverage rising left to right, with a hole in the middle.

@@ -1,5 +1,5 @@
 // Paragraphs formatted with the shipped fonts, dumped line by line (text, x, width, words and
-// their flags) and compared with tests/layout/golden/<name>.txt. QUILLET_REBASELINE=1 rewrites
+// their flags) and compared with tests/layout/data/lines/<name>.txt. QUILLET_REBASELINE=1 rewrites
 // the files; review the diff before committing.
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "engine/layout/HyphDictionaries.h"
 #include "engine/layout/HyphMethod.h"
 #include "tests/layout/FormattedTextTestSupport.h"
+#include "tests/support/Golden.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/TextGolden.h"
 
 namespace {
 
@@ -189,8 +189,8 @@ TEST_P(FormattedTextGolden, MatchesDump) {
     text.Format(c.width, 600);
     SelectHyphenation(false, string8(), string8());
     SetFloatingPunctuation(false);
-    EXPECT_TRUE(MatchesTextGolden(DumpFormattedText(text, c.words),
-                                  std::string("tests/layout/golden/") + c.name + ".txt"))
+    EXPECT_TRUE(MatchesGolden(DumpFormattedText(text, c.words),
+                              SourceDir() + "/tests/layout/data/lines/" + c.name + ".txt"))
         << c.what;
 }
 

@@ -1,4 +1,4 @@
-// Paragraphs drawn with the shipped fonts and compared with tests/layout/golden/*.png
+// Paragraphs drawn with the shipped fonts and compared with tests/layout/data/pixels/*.png
 // (QUILLET_REBASELINE=1 rewrites them; a mismatch leaves NAME-actual.png beside the golden).
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ namespace {
 constexpr int kMargin = 6;
 
 std::string Golden(const char* name) {
-    return std::string("tests/layout/golden/") + name + ".png";
+    return SourceDir() + "/tests/layout/data/pixels/" + name + ".png";
 }
 
 // Formats for `width` and draws on white with a margin.

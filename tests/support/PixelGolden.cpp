@@ -24,7 +24,7 @@ std::string ActualPathFor(const std::string& path) {
 ::testing::AssertionResult MatchesPixelGolden(int width, int height,
                                               const std::vector<uint32_t>& pixels,
                                               const std::string& goldenPath) {
-    const std::string path = SourceDir() + "/" + goldenPath;
+    const std::string& path = goldenPath;
     const std::string actualPath = ActualPathFor(path);
     std::string error;
     if (RebaselineRequested()) {

@@ -14,7 +14,7 @@
 // NAME-actual.png, to look at both. QUILLET_REBASELINE=1 in the environment rewrites the golden
 // instead (the one switch of every golden); review the new image before committing it.
 
-// `goldenPath` relative to the source tree, e.g. "tests/graphics/golden/fill.png".
+// e.g. MatchesPixelGolden(buffer, SourceDir() + "/tests/graphics/data/pixels/fill.png").
 ::testing::AssertionResult MatchesPixelGolden(const KsDrawBuf& buffer,
                                               const std::string& goldenPath);
 // Pixels 0x00RRGGBB, top row first.

@@ -23,7 +23,9 @@ std::string PdbRefusal(const std::string& path) {
     return PdbOpenErrorText(refusal);
 }
 
-void InstallFonts() {
+}  // namespace
+
+void CliInstallFonts() {
     if (GetFontManager()) return;
     const char* env = std::getenv("QUILLET_FONTS");
     const std::filesystem::path folder = env && *env ? env : QUILLET_FONTS_DIR;
@@ -40,10 +42,8 @@ void InstallFonts() {
             std::fprintf(stderr, "quillet-cli: cannot register font %s\n", file.c_str());
 }
 
-}  // namespace
-
 KsRef<KsDocView> CliMakeView() {
-    InstallFonts();
+    CliInstallFonts();
     return MakeRef<KsDocView>();
 }
 

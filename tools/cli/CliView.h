@@ -9,6 +9,8 @@
 // font manager first, as the reader registers the fonts of its folder at start-up. Without fonts
 // the view still loads books, but without styles.
 KsRef<KsDocView> CliMakeView();
+// The font manager with those fonts, as CliMakeView sets it up (once; it lasts until exit).
+void CliInstallFonts();
 
 // Loads a book through the reader's view, as the reader window does. Returns 0 when it opened;
 // otherwise prints "quillet-cli: PATH: " and the title of the error document the reader would

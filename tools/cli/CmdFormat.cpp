@@ -2,6 +2,7 @@
 // "x width text" per formatted line, and drawn into a PNG with -o.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,9 @@
 #include "engine/layout/FormattedText.h"
 #include "engine/layout/FormattedTextDump.h"
 #include "engine/layout/HyphDictionaries.h"
-#include "engine/streams/DirectoryListing.h"
 #include "tools/cli/Cli.h"
 #include "tools/cli/CliStreams.h"
+#include "tools/cli/CliView.h"
 #include "tools/png/PngWriter.h"
 
 namespace {
@@ -35,10 +36,6 @@ constexpr int kPngMargin = 8;
 constexpr ks_pos_t kMaxFormatFileBytes = 64 * 1024 * 1024;
 const char* const kDefaultFace = "DejaVu Serif";
 
-struct FontManagerScope {
-    ~FontManagerScope() { DestroyFontManager(); }
-};
-
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
     KsRef<KsStream> stream = CliOpenStream(path, error);
     if (!stream) return false;
@@ -56,27 +53,21 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
     return true;
 }
 
-// The shipped fonts (every .ttf of the folder), or the one file given.
-bool RegisterFonts(const std::string& fontFile, std::string& error) {
-    if (!CreateFontManager(string8(QUILLET_FONTS_DIR))) {
+// The reader's fonts, or the one file given.
+bool InstallFonts(const std::string& fontFile, std::string& error) {
+    if (fontFile.empty()) {
+        CliInstallFonts();
+        if (GetFontManager() && GetFontManager()->GetFontCount() > 0) return true;
+        error = "no fonts found";
+        return false;
+    }
+    if (!CreateFontManager(string8())) {
         error = "FreeType did not start";
         return false;
     }
-    KsFontManager& manager = *GetFontManager();
-    if (!fontFile.empty()) {
-        if (manager.RegisterFont(fontFile.c_str())) return true;
-        error = "cannot use " + fontFile + " as a font";
-        return false;
-    }
-    std::vector<DirectoryEntry> entries;
-    if (ListDirectory(Utf8ToString16(QUILLET_FONTS_DIR), entries))
-        for (const DirectoryEntry& entry : entries) {
-            const string8 name = String16ToUtf8(entry.name);
-            if (name.Length() > 4 && std::string(name.CStr()).ends_with(".ttf"))
-                (void)manager.RegisterFont(name);
-        }
-    if (manager.GetFontCount() > 0) return true;
-    error = std::string("no fonts in ") + QUILLET_FONTS_DIR;
+    std::atexit(DestroyFontManager);
+    if (GetFontManager()->RegisterFont(fontFile.c_str())) return true;
+    error = "cannot use " + fontFile + " as a font";
     return false;
 }
 
@@ -110,8 +101,7 @@ int RunFormat(int argc, char** argv) {
 
     KsStderrLogSink sink(KS_LOG_WARN);
     KsLogSink* previousSink = SetLogSink(&sink);
-    FontManagerScope scope;
-    if (!RegisterFonts(args.get("font"), error)) {
+    if (!InstallFonts(args.get("font"), error)) {
         SetLogSink(previousSink);
         std::fprintf(stderr, "quillet-cli: %s\n", error.c_str());
         return 2;
