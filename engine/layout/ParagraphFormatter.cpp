@@ -343,8 +343,16 @@ int ParagraphFormatter::hyphenationBreak(int start, int lastFit, int chosen, int
     const SourceLine& item = itemAt(lastFit);
     if (item.isImage() || !item.font || !(item.flags & SRC_HYPHENATE)) return -1;
     const unit16* text = buf_.text.data();
-    WordBounds word = GetWordBounds(text, count_, lastFit);
-    if (word.end - word.start < 4) word = GetWordBounds(text, count_, word.end - 1);
+    // The word is looked for within the line and a word's length past the last character that
+    // fits: a paragraph without letters, or of one endless word, must not be scanned to its ends
+    // for every line.
+    const int windowEnd = std::min(count_, lastFit + kMaxHyphenatedLetters + 1);
+    const unit16* window = text + start;
+    const int windowLength = windowEnd - start;
+    WordBounds word = GetWordBounds(window, windowLength, lastFit - start);
+    if (word.end - word.start < 4) word = GetWordBounds(window, windowLength, word.end - 1);
+    word.start += start;
+    word.end += start;
     if (!(word.start < lastFit && word.end >= chosen && word.end - word.start > 3)) return -1;
     const int length = std::min(word.end - word.start, kMaxHyphenatedLetters);
     const int32_t wordStart = buf_.starts[size_t(word.start)];
