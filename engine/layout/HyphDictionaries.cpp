@@ -22,7 +22,8 @@ string8& DictionaryDir() {
     return dir;
 }
 
-// Loaded dictionaries by file; a current method must outlive its use.
+// The dictionaries chosen so far, by file (each read on its first word); a current method must
+// outlive its use.
 std::map<std::string, std::unique_ptr<HyphDictionary>>& LoadedDictionaries() {
     static std::map<std::string, std::unique_ptr<HyphDictionary>> loaded;
     return loaded;
@@ -135,11 +136,8 @@ string8 SelectHyphenation(bool enabled, const string8& language, const string8& 
     }
     auto& loaded = LoadedDictionaries();
     auto found = loaded.find(path.CStr());
-    if (found == loaded.end()) {
-        std::unique_ptr<HyphDictionary> dictionary = HyphDictionary::Load(path);
-        if (!dictionary) return string8();
-        found = loaded.emplace(path.CStr(), std::move(dictionary)).first;
-    }
+    if (found == loaded.end())
+        found = loaded.emplace(path.CStr(), std::make_unique<HyphDictionary>(path)).first;
     SetCurrentHyphMethod(found->second.get());
     return path;
 }

@@ -55,32 +55,34 @@ unit16 FoldCaseForHyphenation(unit16 ch) {
     return ch;
 }
 
-std::unique_ptr<HyphDictionary> HyphDictionary::Load(const string8& path) {
-    HyphenDict* dict = hnj_hyphen_load(path.CStr());
-    if (!dict) {
-        LogError("cannot load hyphenation dictionary %s", path.CStr());
-        return nullptr;
-    }
-    std::unique_ptr<HyphDictionary> result(new HyphDictionary(dict, path));
-    if (!result->utf8_ && result->highBytes_.empty()) {
-        LogError("hyphenation dictionary %s: unknown charset %s", path.CStr(), dict->cset);
-        return nullptr;
-    }
-    LogInfo("hyphenation dictionary %s (%s)", path.CStr(), dict->cset);
-    return result;
+HyphDictionary::HyphDictionary(string8 path) : path_(std::move(path)) {}
+
+HyphDictionary::~HyphDictionary() {
+    if (dict_) hnj_hyphen_free(dict_);
 }
 
-HyphDictionary::HyphDictionary(_HyphenDict* dict, string8 path)
-    : dict_(dict), path_(std::move(path)), utf8_(dict->utf8 != 0) {
+bool HyphDictionary::load() {
+    if (tried_) return dict_ != nullptr;
+    tried_ = true;
+    HyphenDict* dict = hnj_hyphen_load(path_.CStr());
+    if (!dict) {
+        LogError("cannot load hyphenation dictionary %s", path_.CStr());
+        return false;
+    }
+    utf8_ = dict->utf8 != 0;
     if (!utf8_) {
         char charset[MAX_NAME + 1] = {};
         std::copy_n(dict->cset, MAX_NAME, charset);
         highBytes_ = HighBytesOf(charset);
+        if (highBytes_.empty()) {
+            LogError("hyphenation dictionary %s: unknown charset %s", path_.CStr(), charset);
+            hnj_hyphen_free(dict);
+            return false;
+        }
     }
-}
-
-HyphDictionary::~HyphDictionary() {
-    hnj_hyphen_free(dict_);
+    dict_ = dict;
+    LogInfo("hyphenation dictionary %s (%s)", path_.CStr(), dict->cset);
+    return true;
 }
 
 bool HyphDictionary::encode(const unit16* word, int32_t length, std::string& bytes) const {
@@ -107,7 +109,7 @@ bool HyphDictionary::encode(const unit16* word, int32_t length, std::string& byt
 
 bool HyphDictionary::hyphenate(const unit16* word, int32_t length, const uint16_t* widths,
                                uint8_t* flags, uint16_t hyphenWidth, uint16_t maxWidth) {
-    if (!word || !widths || !flags || length < 2 || length > kMaxWordUnits) return false;
+    if (!word || !widths || !flags || length < 2 || length > kMaxWordUnits || !load()) return false;
     std::string bytes;
     if (!encode(word, length, bytes)) return false;
     // libhyphen writes one entry per character (UTF-8 dictionaries are normalised to

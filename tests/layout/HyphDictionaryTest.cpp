@@ -120,6 +120,26 @@ TEST_F(Dictionaries, ChoiceBySettingsAndBookLanguage) {
     EXPECT_NE(dynamic_cast<NoHyph*>(&CurrentHyphMethod()), nullptr);
 }
 
+TEST(HyphDictionary, ReadOnTheFirstWord) {
+    const string8 path = FindHyphDictionary(string8("es"));
+    ASSERT_FALSE(path.Empty());
+    HyphDictionary dictionary(path);
+    EXPECT_FALSE(dictionary.isLoaded());  // made, not read
+    EXPECT_EQ(Hyphenated(dictionary, "canci\u00F3n"), "can-ci\u00F3n");
+    EXPECT_TRUE(dictionary.isLoaded());
+}
+
+TEST(HyphDictionary, AFileThatIsNoDictionaryFindsNoPlaces) {
+    TempDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.file("hyph_xx.dic"), "NOT-A-CHARSET\n1a1\n"));
+    HyphDictionary missing(string8(dir.file("hyph_none.dic").c_str()));
+    EXPECT_EQ(Hyphenated(missing, "anything"), "(not examined)");
+    EXPECT_FALSE(missing.load());
+    HyphDictionary unknownCharset(string8(dir.file("hyph_xx.dic").c_str()));
+    EXPECT_EQ(Hyphenated(unknownCharset, "banana"), "(not examined)");
+    EXPECT_FALSE(unknownCharset.isLoaded());
+}
+
 TEST(HyphLanguages, Normalized) {
     const std::pair<const char*, const char*> cases[] = {
         {"en", "en"},
