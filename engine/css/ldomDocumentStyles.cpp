@@ -167,12 +167,12 @@ void ldomDocumentStyles::setStyle(ldomNode* element, KsRef<CssStyleRecord> style
     releaseStyleIndex(old);
 }
 
-void ldomDocumentStyles::computeNodeStyle(ldomNode* element) {
+void ldomDocumentStyles::computeNodeStyle(ldomNode* element, ParentLink link) {
     if (!defaultStyle_ || !element || !element->isElement()) return;
     KsRef<CssStyleRecord> parentStyle = defaultStyle_;
     ldomNode* parent = element->parent();
     if (!element->isRoot() && parent && !parent->isRoot()) {
-        if (parent->childIndexOf(element->getNodeRef()) < 0)
+        if (link == ParentLink::Check && parent->childIndexOf(element->getNodeRef()) < 0)
             LogError("Invalid parent->child relation for nodes %d->%d",
                      int(NodeRefKey(parent->getNodeRef())), int(NodeRefKey(element->getNodeRef())));
         if (KsRef<CssStyleRecord> own = getStyle(parent)) parentStyle = own;
@@ -343,7 +343,7 @@ bool ldomDocumentStyles::updateStyles() {
     std::vector<ldomNode*> postOrder;
     auto enter = [&](ldomNode* element) {
         bool pushed = applyNodeStylesheet(element);
-        computeNodeStyle(element);
+        computeNodeStyle(element, ParentLink::Known);
         stack.push_back({element, 0, pushed});
     };
     enter(root);

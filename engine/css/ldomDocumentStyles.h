@@ -64,7 +64,10 @@ public:
     const KsRef<KsFont>& defaultFont() const { return defaultFont_; }
 
     // Computes and stores the element's style, then its font.
-    void computeNodeStyle(ldomNode* element);
+    // A walk over the tree knows that the element is a child of its parent; other callers have
+    // the link checked (a search of the parent's children).
+    enum class ParentLink : bool { Check, Known };
+    void computeNodeStyle(ldomNode* element, ParentLink link = ParentLink::Check);
     bool assignNodeFont(ldomNode* element);
     // The render method from the element's display and its children's (run children first).
     void assignRenderMethod(ldomNode* element);

@@ -29,6 +29,8 @@ int ldomDocument::cachedFontCount() const {
 
 void ldomDocument::onNodeDestroyed(ldomNode& node) {
     if (styleSide_) styleSide_->onNodeDestroyed(node);
+    // Formatted paragraphs point at their nodes.
+    layoutData_.reset();
 }
 
 void ldomDocument::registerEmbeddedFonts() {

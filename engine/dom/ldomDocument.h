@@ -19,6 +19,13 @@ class KsLoadingCallback;
 class CssStyleSheet;
 class ldomDocumentStyles;
 
+// What the layout keeps for a document (its formatted paragraphs). The document owns it, so that
+// it dies with the tree it describes; the layout defines what it holds.
+class ldomLayoutData {
+public:
+    virtual ~ldomLayoutData() = default;
+};
+
 // How a step of writing the document to its cache file ended.
 enum class CacheWriteResult : int { Done = 0, TimedOut = 1, Failed = 2 };
 
@@ -60,6 +67,12 @@ public:
     void setStyleSide(std::unique_ptr<ldomStyleSide> side) { styleSide_ = std::move(side); }
     int cachedStyleCount() const override;
     int cachedFontCount() const override;
+
+    // --- Layout ---
+    ldomLayoutData* getLayoutData() const { return layoutData_.get(); }
+    void setLayoutData(std::unique_ptr<ldomLayoutData> data) { layoutData_ = std::move(data); }
+    // Forgets the formatted paragraphs (when the layout is invalidated or the tree changes).
+    void dropLayoutData() { layoutData_.reset(); }
 
     // --- Cache file ---
     // This program configures no cache folder: a parsed book is never kept in a cache file, so
@@ -122,4 +135,5 @@ private:
     KsEmbeddedFontList embeddedFonts_;
     bool mapped_ = false;
     bool swapFailed_ = false;
+    std::unique_ptr<ldomLayoutData> layoutData_;
 };

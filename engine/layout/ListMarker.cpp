@@ -89,7 +89,19 @@ string16 ListMarkerText(CssListStyleType type, int number) {
 
 int ListItemNumber(const ldomNode* item, ListNumberMemo* memo) {
     const ldomNode* list = item->parent();
-    const int index = item->indexInParent();
+    // The item's place: a few children after the remembered item when items are numbered in
+    // order (a search of the list from its end would make long lists quadratic).
+    int index = -1;
+    if (memo && list && memo->list == list && memo->listKey == list->getDataIndex()) {
+        for (int k = memo->itemIndex + 1; k <= memo->itemIndex + 8 && k < list->childCount(); ++k) {
+            const ldomNode* child = list->childAt(k);
+            if (child && child->getDataIndex() == item->getDataIndex()) {
+                index = k;
+                break;
+            }
+        }
+    }
+    if (index < 0) index = item->indexInParent();
     auto result = [&](int64_t number) {
         const int n =
             static_cast<int>(std::clamp<int64_t>(number, -kMaxListNumber, kMaxListNumber));

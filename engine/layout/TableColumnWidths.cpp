@@ -52,13 +52,20 @@ std::vector<int> ComputeColumnWidths(int tableWidth,
     }
     if (freeCount > 0) {
         const int64_t rest = std::max<int64_t>(inner - assigned, 0);
-        int64_t weightSum = 0;
-        for (size_t i = 0; i < count; ++i)
-            if (kinds[i] == Kind::Free) weightSum += std::max<int64_t>(columns[i].contentWeight, 0);
+        int64_t weightSum = 0, reserved = 0;
+        for (size_t i = 0; i < count; ++i) {
+            if (kinds[i] != Kind::Free) continue;
+            weightSum += std::max<int64_t>(columns[i].contentWeight, 0);
+            reserved += std::max<int64_t>(columns[i].minWidth, 0);
+        }
+        // Narrowest widths first (when they all fit), then the rest by content weight.
+        const bool floors = reserved <= rest;
+        const int64_t shared = floors ? rest - reserved : rest;
         for (size_t i = 0; i < count; ++i) {
             if (kinds[i] != Kind::Free) continue;
             const int64_t weight = std::max<int64_t>(columns[i].contentWeight, 0);
-            const int64_t share = weightSum > 0 ? rest * weight / weightSum : rest / freeCount;
+            int64_t share = weightSum > 0 ? shared * weight / weightSum : shared / freeCount;
+            if (floors) share += std::max<int64_t>(columns[i].minWidth, 0);
             widths[i] = std::max<int64_t>(share, kMinFreeColumnWidth);
         }
     }

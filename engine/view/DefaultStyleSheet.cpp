@@ -41,5 +41,9 @@ string8 DefaultStyleSheet() {
         "body[name=\"notes\"] section[id] title p { text-align: left; display: inline }\n"
         "body[name=\"notes\"] section[id] empty-line { display: inline }\n"
         "code, pre { display: block; white-space: pre; font-family: \"Courier New\", monospace "
-        "}\n");
+        "}\n"
+        // The head of an HTML book (its title, style and script texts) is no text of the book.
+        "head { display: none }\n"
+        // Ordered lists count their items.
+        "ol { list-style-type: decimal }\n");
 }

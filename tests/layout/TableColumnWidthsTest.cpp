@@ -10,13 +10,13 @@ namespace {
 using Kind = TableColumnRequest::Kind;
 
 TableColumnRequest Px(int v) {
-    return {Kind::Px, v, 0};
+    return {Kind::Px, v, 0, 0};
 }
 TableColumnRequest Pct(int v) {
-    return {Kind::Percent, v, 0};
+    return {Kind::Percent, v, 0, 0};
 }
-TableColumnRequest Free(int64_t weight) {
-    return {Kind::Free, 0, weight};
+TableColumnRequest Free(int64_t weight, int64_t minWidth = 0) {
+    return {Kind::Free, 0, weight, minWidth};
 }
 
 struct WidthCase {
@@ -73,6 +73,15 @@ const WidthCase kWidthCases[] = {
      {3, 3, 2, 2}},
     {"negative requests count as none", 102, {Px(-40), Pct(-10), Free(-5)}, {34, 33, 33}},
     {"no columns", 100, {}, {}},
+    // 300 pixels: 40 and 60 first, the other 200 by weight 1:4.
+    {"free columns get their narrowest width before sharing",
+     302,
+     {Free(10, 40), Free(40, 60)},
+     {80, 220}},
+    {"narrowest widths that do not fit are shared by weight",
+     102,
+     {Free(10, 90), Free(30, 90)},
+     {25, 75}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ColumnWidths, testing::ValuesIn(kWidthCases),
