@@ -1,0 +1,212 @@
+#include "engine/layout/KsBlockRenderer.h"
+
+#include <algorithm>
+
+#include "engine/core/Limits.h"
+#include "engine/core/Log.h"
+#include "engine/css/ldomDocumentStyles.h"
+#include "engine/dom/BuiltinNameTables.h"
+#include "engine/dom/ldomDocument.h"
+#include "engine/layout/BlockBox.h"
+#include "engine/layout/CssLength.h"
+#include "engine/layout/FormattedTextCache.h"
+#include "engine/layout/KsPageContext.h"
+
+namespace {
+
+// An earlier sibling taller than this counts as content before an element, so that a page break
+// asked for by the element is not handed up to its parent.
+constexpr int kSiblingThatMatters = 5;
+
+int ClampHeight(int64_t height) {
+    return static_cast<int>(std::clamp<int64_t>(height, 0, kMaxLayoutLengthPx * int64_t(64)));
+}
+
+bool IsShown(const ldomNode* child) {
+    return child && child->isElement() && child->renderMethod() != RenderMethod::Invisible;
+}
+
+}  // namespace
+
+PageSplitRule SplitRuleOf(CssPageBreak pageBreak) {
+    switch (pageBreak) {
+        case CssPageBreak::Avoid:
+            return PageSplitRule::Avoid;
+        case CssPageBreak::Always:
+        case CssPageBreak::Left:
+        case CssPageBreak::Right:
+            return PageSplitRule::Always;
+        default:
+            return PageSplitRule::Auto;
+    }
+}
+
+KsBlockRenderer::KsBlockRenderer(ldomDocument& document)
+    : document_(document),
+      styles_(document.styles()),
+      footnotes_((document.styles().getDocFlags() & DOC_FLAG_ENABLE_FOOTNOTES) != 0),
+      defaultFontPx_(document.styles().defaultFont() ? document.styles().defaultFont()->getSize()
+                                                     : 16) {}
+
+KsRef<CssStyleRecord> KsBlockRenderer::styleOf(const ldomNode* element) const {
+    KsRef<CssStyleRecord> style = styles_.getStyle(element);
+    if (!style) style = styles_.defaultStyle();
+    if (!style) style = MakeRef<CssStyleRecord>();
+    return style;
+}
+
+int KsBlockRenderer::layoutBlockElement(KsPageContext& context, ldomNode* element, int x, int y,
+                                        int width, int parentTop) {
+    return layout(context, element, x, y, width, parentTop, 0, As::OwnMethod, PageBreaks());
+}
+
+bool KsBlockRenderer::isFootnoteBody(const ldomNode* element) const {
+    if (!footnotes_ || element->nameId() != el_section) return false;
+    for (const ldomNode* p = element->parent(); p; p = p->parent()) {
+        if (p->nameId() != el_body) continue;
+        const string16& name = p->attrValue(kAnyNamespace, attr_name);
+        return (name == "notes" || name == "comments") &&
+               !element->attrValue(kAnyNamespace, attr_id).Empty();
+    }
+    return false;
+}
+
+int KsBlockRenderer::layout(KsPageContext& context, ldomNode* element, int x, int y, int width,
+                            int parentTop, int depth, As as, PageBreaks inherited) {
+    // A text node where an element belongs has no box of its own.
+    if (!element || !element->isElement()) return 0;
+    if (depth > kMaxLayoutDepth) {
+        if (!depthLogged_) LogWarn("layout: elements nested deeper than %d are left out", depth);
+        depthLogged_ = true;
+        element->setRenderRect({x, 0, y, 0});
+        return 0;
+    }
+    const bool footnote =
+        !context.insideFootNote() && context.buildsPages() && isFootnoteBody(element);
+    if (footnote) context.enterFootNote(element->attrValue(kAnyNamespace, attr_id));
+
+    KsRef<CssStyleRecord> style = styleOf(element);
+    // A page break asked for as auto is the parent's: before for its first child that matters,
+    // after for its last child.
+    PageBreaks breaks = inherited;
+    if (SplitRuleOf(style->pageBreakBefore) != PageSplitRule::Auto)
+        breaks.before = SplitRuleOf(style->pageBreakBefore);
+    if (SplitRuleOf(style->pageBreakAfter) != PageSplitRule::Auto)
+        breaks.after = SplitRuleOf(style->pageBreakAfter);
+    KsRef<KsFont> font = styles_.getFont(element);
+    if (!font) font = styles_.defaultFont();
+    const CssLengthBase base{width, font ? font->getSize() : defaultFontPx_, defaultFontPx_};
+    const int marginLeft = LengthToPx(style->marginLeft, base);
+    const int marginRight = LengthToPx(style->marginRight, base);
+    const int marginTop = LengthToPx(style->marginTop, base);
+    const int marginBottom = LengthToPx(style->marginBottom, base);
+
+    // A negative left margin widens the box without moving it; margins wider than the box
+    // leave it 0 wide.
+    if (marginLeft > 0) x += marginLeft;
+    width = static_cast<int>(std::max<int64_t>(int64_t(width) - marginLeft - marginRight, 0));
+    y += marginTop;
+    ldomRenderRect rect{x, width, y, 0};
+    element->setRenderRect(rect);
+    const int top =
+        static_cast<int>(std::clamp<int64_t>(int64_t(parentTop) + y, INT32_MIN / 2, INT32_MAX / 2));
+    const BlockPaddings paddings = PaddingsOf(styles_, element, width);
+    const int contentWidth = std::max(width - paddings.left - paddings.right, 0);
+
+    // What the element is laid out as: formatted text, a table, nothing, or a block (also any
+    // render method the walk does not expect here).
+    enum class Kind { Text, Table, Nothing, Block };
+    Kind kind = Kind::Block;
+    const RenderMethod method = element->renderMethod();
+    if (as == As::Final)
+        kind = Kind::Text;
+    else if (as == As::Block)
+        kind = Kind::Block;
+    else if (method == RenderMethod::Invisible)
+        kind = Kind::Nothing;
+    else if (method == RenderMethod::Table)
+        kind = Kind::Table;
+    else if (IsLaidOutAsText(element))
+        kind = Kind::Text;
+    int64_t height = 0;
+    bool visible = true;
+    const CssLengthBase heightBase{context.pageHeight(), base.emPx, defaultFontPx_};
+    switch (kind) {
+        case Kind::Nothing:
+            visible = false;
+            break;
+        case Kind::Text: {
+            const FormattedText* text = buildFormattedText(element, contentWidth);
+            const int textHeight = text ? text->GetHeight() : 0;
+            height = int64_t(paddings.top) + textHeight + paddings.bottom;
+            rect.height = ClampHeight(height);
+            element->setRenderRect(rect);
+            context.updateRenderProgress(1);
+            reportLines(context, element, contentWidth, top + paddings.top, breaks);
+            break;
+        }
+        case Kind::Table: {
+            height = layoutTable(context, element, width, top, depth);
+            height = std::max<int64_t>(height, LengthToPx(style->height, heightBase));
+            rect.height = ClampHeight(height);
+            element->setRenderRect(rect);
+            break;
+        }
+        case Kind::Block: {
+            const int count = element->childCount();
+            int last = count - 1;
+            while (last >= 0 && !IsShown(element->childAt(last)))
+                --last;
+            bool contentBefore = false;
+            int64_t cy = paddings.top;
+            for (int i = 0; i < count; ++i) {
+                ldomNode* child = element->childAt(i);
+                const PageBreaks childBreaks{contentBefore ? PageSplitRule::Auto : breaks.before,
+                                             i == last ? breaks.after : PageSplitRule::Auto};
+                cy += layout(context, child, paddings.left, ClampHeight(cy), contentWidth, top,
+                             depth + 1, As::OwnMethod, childBreaks);
+                if (IsShown(child) && child->renderRect().height > kSiblingThatMatters)
+                    contentBefore = true;
+            }
+            height = std::max<int64_t>(cy, LengthToPx(style->height, heightBase)) + paddings.bottom;
+            rect.height = ClampHeight(height);
+            element->setRenderRect(rect);
+            break;
+        }
+    }
+    if (footnote) context.leaveFootNote();
+    if (!visible) return 0;
+    return static_cast<int>(std::clamp<int64_t>(int64_t(rect.height) + marginTop + marginBottom,
+                                                -kMaxLayoutLengthPx, ClampHeight(INT32_MAX)));
+}
+
+void KsBlockRenderer::reportLines(KsPageContext& context, ldomNode* element, int width, int textTop,
+                                  PageBreaks breaks) {
+    const FormattedText* text = buildFormattedText(element, width);
+    if (!text || text->GetLineCount() == 0) return;
+    const uint16_t inside = static_cast<uint16_t>(SplitRuleOf(styleOf(element)->pageBreakInside));
+    const uint16_t first = static_cast<uint16_t>(breaks.before);
+    const uint16_t last = static_cast<uint16_t>(breaks.after);
+    const bool links = footnotes_ && context.buildsPages() && !context.insideFootNote();
+    const int count = text->GetLineCount();
+    for (int i = 0; i < count; ++i) {
+        const FormattedLine& line = text->GetLine(i);
+        const uint16_t before = i == 0 ? first : inside;
+        const uint16_t after = i == count - 1 ? last : inside;
+        const int64_t lineTop = int64_t(textTop) + line.y;
+        context.AddLine(static_cast<int32_t>(lineTop), static_cast<int32_t>(lineTop + line.height),
+                        static_cast<uint16_t>(before | (after << kPageLineSplitAfterShift)));
+        if (!links) continue;
+        for (const FormattedWord& word : line.words) {
+            if (!(word.flags & WORD_MARKED) || int(word.srcIndex) >= text->GetSourceCount())
+                continue;
+            const SourceLine& source = text->GetSource(int(word.srcIndex));
+            if (!source.node) continue;
+            const ldomNode* anchor = source.node->parent();
+            if (!anchor || anchor->nameId() != el_a) continue;
+            if (anchor->attrValue(kAnyNamespace, attr_type) != "note") continue;
+            const string16& href = anchor->attrValue(kAnyNamespace, attr_href);
+            if (href.Length() > 1 && href[0] == '#') context.addLink(href.Substr(1));
+        }
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/css/CssEnums.h"
+#include "engine/layout/KsPageLine.h"
+
+struct CssStyleRecord;
+class KsPageContext;
+class ldomDocument;
+class ldomDocumentStyles;
+class ldomNode;
+template <typename T>
+class KsRef;
+
+// Lays the styled tree out top-down: every element gets its rectangle (x, width, y, height,
+// relative to its parent, in the document's render-rectangle storage), every final block its
+// formatted text, and every line of text and table row goes to the page context with its
+// page-break rules and footnote links.
+//
+// Faults of hostile or broken input end in something sensible, never in a crash: a render
+// method the renderer does not expect is laid out as a block, a text node where an element is
+// expected is skipped, boxes never get a negative width or height, and the walk stops
+// descending at kMaxLayoutDepth.
+class KsBlockRenderer {
+public:
+    explicit KsBlockRenderer(ldomDocument& document);
+
+    // Lays `element` out at (x, y) within its parent, `width` wide; `parentTop` is the parent's
+    // top in document coordinates (lines are reported in document coordinates). Returns the
+    // height the element takes including its vertical margins.
+    int layoutBlockElement(KsPageContext& context, ldomNode* element, int x, int y, int width,
+                           int parentTop = 0);
+
+private:
+    // How to lay an element out: by its render method, or (inside tables) as formatted text or
+    // as a block whatever its method says.
+    enum class As { OwnMethod, Final, Block };
+    // The page-break rules an element takes from its parent when its own are auto.
+    struct PageBreaks {
+        PageSplitRule before = PageSplitRule::Auto;
+        PageSplitRule after = PageSplitRule::Auto;
+    };
+
+    int layout(KsPageContext& context, ldomNode* element, int x, int y, int width, int parentTop,
+               int depth, As as, PageBreaks inherited);
+    int layoutTable(KsPageContext& context, ldomNode* table, int width, int tableTop, int depth);
+    // Reports the formatted lines of a final block whose text starts at `textTop` (document y).
+    void reportLines(KsPageContext& context, ldomNode* element, int width, int textTop,
+                     PageBreaks breaks);
+    bool isFootnoteBody(const ldomNode* element) const;
+    KsRef<CssStyleRecord> styleOf(const ldomNode* element) const;
+
+    ldomDocument& document_;
+    ldomDocumentStyles& styles_;
+    bool footnotes_;
+    int defaultFontPx_;
+    bool depthLogged_ = false;
+};
+
+// The split rule of a page-break property: auto 0, avoid 1, always, left and right 2.
+PageSplitRule SplitRuleOf(CssPageBreak pageBreak);

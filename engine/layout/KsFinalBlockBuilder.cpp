@@ -1,0 +1,215 @@
+#include "engine/layout/KsFinalBlockBuilder.h"
+
+#include <algorithm>
+
+#include "engine/core/Limits.h"
+#include "engine/css/ldomDocumentStyles.h"
+#include "engine/dom/BuiltinNameTables.h"
+#include "engine/dom/ldomDocument.h"
+#include "engine/layout/CssLength.h"
+#include "engine/layout/FormattedText.h"
+
+namespace {
+
+uint32_t AlignBits(CssTextAlign align) {
+    switch (align) {
+        case CssTextAlign::Left:
+            return SRC_ALIGN_LEFT;
+        case CssTextAlign::Right:
+            return SRC_ALIGN_RIGHT;
+        case CssTextAlign::Center:
+            return SRC_ALIGN_CENTER;
+        case CssTextAlign::Justify:
+            return SRC_ALIGN_JUSTIFY;
+        default:
+            return 0;
+    }
+}
+
+uint32_t LastLineBits(CssTextAlign align) {
+    switch (align) {
+        case CssTextAlign::Left:
+        case CssTextAlign::Justify:
+            return SRC_LAST_LINE_LEFT;
+        case CssTextAlign::Right:
+            return SRC_LAST_LINE_RIGHT;
+        case CssTextAlign::Center:
+            return SRC_LAST_LINE_CENTER;
+        default:
+            return 0;
+    }
+}
+
+uint32_t ColorOf(const CssValue& value) {
+    return value.type == CssValueType::Color ? (uint32_t(value.value) & 0xFFFFFF) : kNoColor;
+}
+
+}  // namespace
+
+KsFinalBlockBuilder::KsFinalBlockBuilder(ldomDocument& document, int blockWidth,
+                                         ListNumberMemo* memo)
+    : document_(document),
+      styles_(document.styles()),
+      blockWidth_(blockWidth),
+      memo_(memo),
+      defaultFontPx_(styles_.defaultFont() ? styles_.defaultFont()->getSize() : 16) {}
+
+uint32_t KsFinalBlockBuilder::alignmentFlags(const ldomNode* element) const {
+    KsRef<CssStyleRecord> style = styles_.getStyle(element);
+    if (!style) style = styles_.defaultStyle();
+    if (!style) return SRC_ALIGN_LEFT;
+    uint32_t flags = AlignBits(style->textAlign) | LastLineBits(style->textAlignLast);
+    if (!(flags & SRC_ALIGN_MASK)) flags |= SRC_ALIGN_LEFT;
+    return flags;
+}
+
+void KsFinalBlockBuilder::addText(ldomNode* textNode, FormattedText& text, uint32_t& flags,
+                                  int indent, int lineSpacing) {
+    ldomNode* parent = textNode->parent();
+    KsRef<CssStyleRecord> style = parent ? styles_.getStyle(parent) : KsRef<CssStyleRecord>();
+    if (!style) style = styles_.defaultStyle();
+    KsRef<KsFont> font = parent ? styles_.getFont(parent) : KsRef<KsFont>();
+    if (!font) font = styles_.defaultFont();
+    if (!font) return;
+    const string16 content = textNode->text();
+    int start = 0;
+    const bool pre = style && style->whiteSpace == CssWhiteSpace::Pre;
+    // A paragraph does not start with the blanks of the markup's indentation (a list marker in
+    // front of it does not count). The item keeps the number of dropped units as its offset, so
+    // that positions in the node stay exact.
+    if (!contentStarted_ && !pre) {
+        while (start < content.Length() && (content[start] == ' ' || content[start] == '\t'))
+            ++start;
+    }
+    if (start >= content.Length()) return;
+    contentStarted_ = true;
+    uint32_t itemFlags = flags | SRC_OWN_TEXT;
+    if (parent && parent->nameId() == el_a) itemFlags |= SRC_MARK_FIRST_WORD;
+    const CssLengthBase spacingBase{font->getSize(), font->getSize(), defaultFontPx_};
+    const int letterSpacing =
+        style ? std::clamp(LengthToPx(style->letterSpacing, spacingBase), -128, 127) : 0;
+    text.addTextRun(font, content.CStr() + start, content.Length() - start,
+                    style ? ColorOf(style->color) : kNoColor,
+                    style ? ColorOf(style->backgroundColor) : kNoColor, itemFlags, lineSpacing,
+                    indent, textNode, static_cast<uint32_t>(start), letterSpacing);
+    flags &= ~uint32_t(SRC_ALIGN_MASK);
+}
+
+void KsFinalBlockBuilder::layoutFinalBlock(ldomNode* node, FormattedText& text, uint32_t& baseFlags,
+                                           int indent, int lineSpacing, int depth) {
+    if (!node || node->isNull() || depth > kMaxLayoutDepth) return;
+    if (node->isText()) {
+        addText(node, text, baseFlags, indent, lineSpacing);
+        return;
+    }
+    if (node->renderMethod() == RenderMethod::Invisible) return;
+    KsRef<CssStyleRecord> style = styles_.getStyle(node);
+    if (!style) style = styles_.defaultStyle();
+    if (!style) return;
+    KsRef<KsFont> font = styles_.getFont(node);
+    if (!font) font = styles_.defaultFont();
+
+    uint32_t flags = baseFlags;
+    const CssDisplay display = style->display;
+    if (display != CssDisplay::Inline && !(flags & SRC_RUN_IN)) {
+        const uint32_t align = AlignBits(style->textAlign) | LastLineBits(style->textAlignLast);
+        flags = (flags & ~uint32_t(SRC_ALIGN_MASK | SRC_LAST_LINE_MASK)) | align;
+    }
+    if (style->whiteSpace == CssWhiteSpace::Pre) flags |= SRC_PREFORMATTED;
+    if ((flags & SRC_ALIGN_MASK) && node->renderMethod() != RenderMethod::TableCell) {
+        // A paragraph starts here: its first-line indent and line height.
+        const int size = font ? font->getSize() : defaultFontPx_;
+        const CssLengthBase base{blockWidth_, size, defaultFontPx_};
+        indent = LengthToPx(style->textIndent, base);
+        lineSpacing =
+            LineSpacingSixteenths(style->lineHeight, font ? font->getHeight() : size, lineSpacing);
+    }
+    if (style->verticalAlign == CssVerticalAlign::Sub) flags |= SRC_VALIGN_SUB;
+    if (style->verticalAlign == CssVerticalAlign::Super) flags |= SRC_VALIGN_SUPER;
+    switch (style->textDecoration) {
+        case CssTextDecoration::Underline:
+            flags |= SRC_UNDERLINE;
+            break;
+        case CssTextDecoration::Overline:
+            flags |= SRC_OVERLINE;
+            break;
+        case CssTextDecoration::LineThrough:
+            flags |= SRC_LINE_THROUGH;
+            break;
+        case CssTextDecoration::Blink:
+            flags |= SRC_BLINK;
+            break;
+        default:
+            break;
+    }
+    if (style->hyphenate == CssHyphenate::Auto) flags |= SRC_HYPHENATE;
+
+    const uint32_t color = ColorOf(style->color);
+    const uint32_t background = ColorOf(style->backgroundColor);
+    if (display == CssDisplay::ListItem && font) {
+        const int number = ListItemNumber(node, memo_);
+        string16 marker = ListMarkerText(style->listStyleType, number);
+        if (!marker.Empty()) {
+            marker.Append('\t');
+            int margin = 0;
+            if (style->listStylePosition != CssListStylePosition::Inside) {
+                // The marker hangs in front of the text: later lines start where the text after
+                // the tab does.
+                margin = -(font->getTextWidth(marker.CStr(), marker.Length()) +
+                           font->getCharWidth(' ', '?'));
+            }
+            // Run-in: a block inside the item (li > p) goes on after the marker instead of
+            // leaving it alone on its line.
+            text.addTextRun(font, marker.CStr(), marker.Length(), color, background,
+                            flags | SRC_OWN_TEXT | SRC_RUN_IN, lineSpacing, margin, node, 0, 0);
+            flags &= ~uint32_t(SRC_ALIGN_MASK);
+        }
+    }
+
+    const ldomElementProps* props = document_.getElementTypePtr(node->nameId());
+    if (props && props->isObject) {
+        if (display == CssDisplay::Block && font) {
+            auto caption = [&](uint16_t attr) {
+                string16 value = node->attrValue(kAnyNamespace, attr);
+                if (value.Empty()) return;
+                value.Append('\n');
+                text.addTextRun(font, value.CStr(), value.Length(), color, background,
+                                flags | SRC_OWN_TEXT, lineSpacing, indent, node, 0, 0);
+                flags &= ~uint32_t(SRC_ALIGN_MASK);
+            };
+            caption(attr_suptitle);
+            text.addImage(node, flags, lineSpacing, indent);
+            contentStarted_ = true;
+            flags &= ~uint32_t(SRC_ALIGN_MASK);
+            caption(attr_subtitle);
+            caption(attr_title);
+        } else {
+            text.addImage(node, flags, lineSpacing, indent);
+            contentStarted_ = true;
+        }
+        flags &= ~uint32_t(SRC_ALIGN_MASK);
+    } else if (display == CssDisplay::RunIn) {
+        flags |= SRC_RUN_IN;
+        for (int i = 0; i < node->childCount(); ++i)
+            layoutFinalBlock(node->childAt(i), text, flags, indent, lineSpacing, depth + 1);
+        if (font) {
+            // Two no-break spaces keep the run-in heading apart from the text it leads into.
+            static const unit16 kSeparator[] = {0x00A0, 0x00A0};
+            text.addTextRun(font, kSeparator, 2, color, background,
+                            (flags & ~uint32_t(SRC_ALIGN_MASK)) | SRC_RUN_IN | SRC_OWN_TEXT,
+                            lineSpacing, indent, node, 0, 0);
+        }
+        flags &= ~uint32_t(SRC_RUN_IN);
+    } else {
+        for (int i = 0; i < node->childCount(); ++i)
+            layoutFinalBlock(node->childAt(i), text, flags, indent, lineSpacing, depth + 1);
+    }
+
+    if (node->nameId() == el_br) {
+        // A new paragraph starts after a line break.
+        baseFlags = (baseFlags & ~uint32_t(SRC_ALIGN_MASK)) | AlignBits(style->textAlign);
+        if (!(baseFlags & SRC_ALIGN_MASK)) baseFlags |= SRC_ALIGN_LEFT;
+    } else {
+        baseFlags &= ~uint32_t(SRC_ALIGN_MASK);
+    }
+}

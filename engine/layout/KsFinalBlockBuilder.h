@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/layout/ListMarker.h"
+
+class FormattedText;
+class ldomDocument;
+class ldomDocumentStyles;
+class ldomNode;
+
+// Turns the inline content of a final block into the source items of its formatted text, in
+// document order: text runs with their fonts, colours and flags, images, list markers, the
+// separators of run-in headings, and the paragraph starts that block children and line breaks
+// make.
+class KsFinalBlockBuilder {
+public:
+    // `blockWidth` is the width the block is formatted for (percent text indents refer to it).
+    KsFinalBlockBuilder(ldomDocument& document, int blockWidth, ListNumberMemo* memo = nullptr);
+
+    // Fills a formatted text with the items of the element's content. `baseFlags` carries the
+    // running flags (a paragraph starts at an item with alignment bits; they are cleared once
+    // an item took them); `indent` is the first-line margin and `lineSpacing` the line height in
+    // sixteenths of the font height for the items added.
+    void layoutFinalBlock(ldomNode* node, FormattedText& text, uint32_t& baseFlags, int indent,
+                          int lineSpacing, int depth = 0);
+
+    // The alignment flags that start the element's paragraph (text-align, text-align-last).
+    uint32_t alignmentFlags(const ldomNode* element) const;
+
+private:
+    void addText(ldomNode* textNode, FormattedText& text, uint32_t& flags, int indent,
+                 int lineSpacing);
+
+    ldomDocument& document_;
+    ldomDocumentStyles& styles_;
+    int blockWidth_;
+    ListNumberMemo* memo_;
+    int defaultFontPx_;
+    // Text or an image of the tree has been added (leading blanks are no longer dropped).
+    bool contentStarted_ = false;
+};
