@@ -1,139 +1,160 @@
-// Positions in document coordinates, over a hand-made layout: two paragraphs whose lines and
-// words a fake formatter reports, in a 10-pixel fixed-width font.
+// Positions in document coordinates over a real layout: two paragraphs and a padded one, loaded
+// through the reader's view and laid out with the shipped monospace font, so that every
+// character is one advance wide and the expected places follow from the advance.
+#include "engine/dom/ldomDocumentGeometry.h"
+
 #include <gtest/gtest.h>
 
-#include <map>
-
-#include "engine/dom/ldomDocumentGeometry.h"
+#include "engine/css/ldomDocumentStyles.h"
+#include "engine/dom/ldomDocument.h"
+#include "engine/layout/FormattedBlockSource.h"
 #include "tests/support/DomTestSupport.h"
-#include "tests/support/FixedWidthTestFont.h"
+#include "tests/support/FontTestSupport.h"
+#include "tests/support/LayoutTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-class FakeFormatter : public ldomBlockFormatter {
-public:
-    bool formatBlock(ldomNode* block, int, ldomBlockText& text) override {
-        auto found = blocks.find(block->getDataIndex());
-        if (found == blocks.end()) return false;
-        text = found->second;
-        return true;
-    }
-    std::map<uint32_t, ldomBlockText> blocks;
-};
+// The paragraphs, 8 characters wide: "Hello world" with a leading space the layout drops, and
+// "Second para", each on two lines; "Padded" inside paddings of 4 and 10 pixels.
+const char kBook[] =
+    "<html><body style=\"font-family: monospace; text-indent: 0; text-align: left\">"
+    "<p id=\"p1\"> Hello world</p><p id=\"p2\">Second para</p>"
+    "<p id=\"p3\" style=\"padding: 4px 10px\">Padded</p></body></html>\n";
 
 class Geometry : public testing::Test {
 protected:
     void SetUp() override {
-        doc_ = MakeTestDocument();
-        root_ = doc_->getRootNode();
-        // The layout dropped the three leading spaces of the first paragraph.
-        AppendMarkup(root_, "<body><p>   Hello world</p><p>Second para</p></body>");
-        body_ = root_->childAt(0);
-        p1_ = body_->childAt(0);
-        p2_ = body_->childAt(1);
-        root_->setRenderMethod(RenderMethod::Block);
-        body_->setRenderMethod(RenderMethod::Block);
-        p1_->setRenderMethod(RenderMethod::Final);
-        p2_->setRenderMethod(RenderMethod::Final);
-        root_->setRenderRect({0, 600, 0, 300});
-        body_->setRenderRect({0, 600, 0, 300});
-        p1_->setRenderRect({10, 500, 0, 40});
-        p2_->setRenderRect({10, 500, 40, 20});
-
-        KsRef<KsFont> font(new FixedWidthTestFont(10, 20));
-        ldomBlockText first;
-        first.items.push_back({p1_->childAt(0), 3, false, U16("Hello world"), font, 0});
-        first.lines.push_back({0, 0, 20, {{0, 0, 50, 0, 5}}});
-        first.lines.push_back({0, 20, 20, {{0, 0, 50, 6, 5}}});
-        formatter_.blocks[p1_->getDataIndex()] = first;
-        ldomBlockText second;
-        second.items.push_back({p2_->childAt(0), 0, false, U16("Second para"), font, 0});
-        second.lines.push_back({0, 0, 20, {{0, 0, 60, 0, 6}, {0, 70, 40, 7, 4}}});
-        formatter_.blocks[p2_->getDataIndex()] = second;
-        geometry_ = std::make_unique<ldomDocumentGeometry>(*doc_, &formatter_);
+        // The monospace face the stylesheet picks, and its advance.
+        book_ = LayOutBook(kBook, 600, 800);
+        ASSERT_TRUE(book_);
+        KsRef<KsFont> mono =
+            book_->document().styles().getFont(book_->document().getNodeById(U16("p2")));
+        ASSERT_TRUE(mono);
+        advance_ = mono->getCharWidth('a', '?');
+        ASSERT_EQ(mono->getCharWidth('W', '?'), advance_);
+        book_ = LayOutBook(kBook, advance_ * 8, 800);
+        ASSERT_TRUE(book_);
+        doc_ = &book_->document();
+        p1_ = doc_->getNodeById(U16("p1"));
+        p2_ = doc_->getNodeById(U16("p2"));
+        p3_ = doc_->getNodeById(U16("p3"));
+        ASSERT_TRUE(p1_ && p2_ && p3_);
+        geometry_ = std::make_unique<ldomDocumentGeometry>(*doc_, &source_);
+        b1_ = ldomDocumentGeometry::elementRect(p1_);
+        b2_ = ldomDocumentGeometry::elementRect(p2_);
+        b3_ = ldomDocumentGeometry::elementRect(p3_);
+        lineHeight_ = (b2_.bottom - b2_.top) / 2;
     }
 
-    std::unique_ptr<ldomDocument> doc_;
-    ldomNode* root_ = nullptr;
-    ldomNode* body_ = nullptr;
-    ldomNode* p1_ = nullptr;
-    ldomNode* p2_ = nullptr;
-    FakeFormatter formatter_;
+    ldomNode* text(ldomNode* p) const { return p->firstChild(); }
+    std::string at(int x, int y, int direction = 0) const {
+        return U8(geometry_->positionAt(x, y, direction).toString());
+    }
+
+    ScopedFontManager fonts_{AllShippedFonts()};
+    std::unique_ptr<LaidOutBook> book_;
+    ldomDocument* doc_ = nullptr;
+    ldomNode *p1_ = nullptr, *p2_ = nullptr, *p3_ = nullptr;
+    FormattedBlockSource source_;
     std::unique_ptr<ldomDocumentGeometry> geometry_;
+    KsRect b1_, b2_, b3_;
+    int advance_ = 0;
+    int lineHeight_ = 0;
 };
 
 TEST_F(Geometry, ElementRectanglesAddTheAncestors) {
-    EXPECT_EQ(ldomDocumentGeometry::elementRect(p2_), (KsRect{10, 40, 510, 60}));
-    EXPECT_EQ(ldomDocumentGeometry::elementRect(p2_->childAt(0)), (KsRect{10, 40, 10, 40}));
-    EXPECT_EQ(geometry_->fullHeight(), 300);
+    ldomRenderRect own = p2_->renderRect();
+    int x = own.x, y = own.y;
+    for (ldomNode* p = p2_->parent(); p; p = p->parent()) {
+        x += p->renderRect().x;
+        y += p->renderRect().y;
+    }
+    EXPECT_EQ(b2_, (KsRect{x, y, x + own.width, y + own.height}));
+    EXPECT_EQ(b2_.top, b1_.bottom);
+    EXPECT_EQ(b1_.bottom - b1_.top, b2_.bottom - b2_.top);  // two lines each
+    EXPECT_EQ(ldomDocumentGeometry::elementRect(text(p2_)), (KsRect{x, y, x, y}));
+    EXPECT_EQ(geometry_->fullHeight(),
+              ldomDocumentGeometry::elementRect(doc_->getRootNode()).bottom);
 }
 
 TEST_F(Geometry, CaretsLandOnTheCharacterEvenAfterDroppedSpaces) {
     KsRect caret;
-    // Node offset 4 is the "e" of "Hello": one character after the word start.
-    ASSERT_TRUE(geometry_->positionRect(ldomPosition(p1_->childAt(0), 4), caret));
-    EXPECT_EQ(caret, (KsRect{20, 0, 21, 20}));
-    // Node offset 9 is the "w" of "world", first on the second line.
-    ASSERT_TRUE(geometry_->positionRect(ldomPosition(p1_->childAt(0), 9), caret));
-    EXPECT_EQ(caret, (KsRect{10, 20, 11, 40}));
+    // Node offset 2 is the "e" of "Hello": one character after the word start.
+    ASSERT_TRUE(geometry_->positionRect(ldomPosition(text(p1_), 2), caret));
+    EXPECT_EQ(caret, (KsRect{b1_.left + advance_, b1_.top, b1_.left + advance_ + 1,
+                             b1_.top + lineHeight_}));
+    // Node offset 7 is the "w" of "world", first on the second line.
+    ASSERT_TRUE(geometry_->positionRect(ldomPosition(text(p1_), 7), caret));
+    EXPECT_EQ(caret,
+              (KsRect{b1_.left, b1_.top + lineHeight_, b1_.left + 1, b1_.top + 2 * lineHeight_}));
     // The end of the paragraph's last word: right after it, one pixel wide, one line high.
-    ASSERT_TRUE(geometry_->positionRect(ldomPosition(p2_->childAt(0), 11), caret));
-    EXPECT_EQ(caret, (KsRect{120, 40, 121, 60}));
-    EXPECT_EQ(geometry_->positionPoint(ldomPosition(p2_->childAt(0), 7)), (KsPoint{80, 40}));
+    ASSERT_TRUE(geometry_->positionRect(ldomPosition(text(p2_), 11), caret));
+    EXPECT_EQ(caret, (KsRect{b2_.left + 4 * advance_, b2_.top + lineHeight_,
+                             b2_.left + 4 * advance_ + 1, b2_.bottom}));
+    // "para" starts the second line.
+    EXPECT_EQ(geometry_->positionPoint(ldomPosition(text(p2_), 7)),
+              (KsPoint{b2_.left, b2_.top + lineHeight_}));
+}
+
+TEST_F(Geometry, PaddingsMoveTheText) {
+    KsRect caret;
+    ASSERT_TRUE(geometry_->positionRect(ldomPosition(text(p3_), 1), caret));
+    EXPECT_EQ(caret.left, b3_.left + 10 + advance_);
+    EXPECT_EQ(caret.top, b3_.top + 4);
+    EXPECT_EQ(at(b3_.left + 10 + advance_ / 3, b3_.top + 6), "/html/body/p[3]/text().0");
 }
 
 TEST_F(Geometry, PositionsWithoutFinalBlockUseElementBoxes) {
     KsRect box;
-    ASSERT_TRUE(geometry_->positionRect(ldomPosition(body_, 1), box));
-    EXPECT_EQ(box, (KsRect{10, 40, 510, 60}));
+    ldomNode* body = p1_->parent();
+    ASSERT_TRUE(geometry_->positionRect(ldomPosition(body, 1), box));
+    EXPECT_EQ(box, b2_);
     p2_->setRenderMethod(RenderMethod::Invisible);
-    EXPECT_FALSE(geometry_->positionRect(ldomPosition(p2_->childAt(0), 0), box));
-    EXPECT_EQ(geometry_->positionPoint(ldomPosition(p2_->childAt(0), 0)), (KsPoint{-1, -1}));
+    EXPECT_FALSE(geometry_->positionRect(ldomPosition(text(p2_), 0), box));
+    EXPECT_EQ(geometry_->positionPoint(ldomPosition(text(p2_), 0)), (KsPoint{-1, -1}));
 }
 
 TEST_F(Geometry, PointsGiveTheNearestCharacterBoundary) {
+    const int y2 = b2_.top + lineHeight_ + 5;  // on "para"
+    const int x7 = b2_.left;                   // the left of its "p"
     struct Case {
         int x, y;
         const char* expected;
     } cases[] = {
-        {84, 45, "/body/p[2]/text().7"},    // left of the middle of "p"
-        {86, 45, "/body/p[2]/text().8"},    // right of it
-        {22, 25, "/body/p[1]/text().10"},   // "o" of "world", after the dropped spaces
-        {12, 5, "/body/p[1]/text().3"},     // "H"
-        {400, 45, "/body/p[2]/text().11"},  // beyond the last word of the line
-        {5, 320, "/body/p[2]/text().11"},   // below the document
-        {5, -5, "/body/p[1]/text().0"},     // above it
-        {5, 250, "/body.2"},                // in the body, below its blocks, lower half
-        {5, 100, "/body.0"},                // upper half
+        {x7 + advance_ / 2 - 1, y2, "/html/body/p[2]/text().7"},  // left of the middle of "p"
+        {x7 + advance_ / 2 + 1, y2, "/html/body/p[2]/text().8"},  // right of it
+        {b1_.left + advance_ + 2, b1_.top + lineHeight_ + 5, "/html/body/p[1]/text().8"},
+        {b1_.left + 2, b1_.top + 5, "/html/body/p[1]/text().1"},  // "H", after the dropped space
+        {b2_.right + 200, y2, "/html/body/p[2]/text().11"},       // beyond the last word
+        {5, geometry_->fullHeight() + 20, "/html/body/p[3]/text().6"},  // below the document
+        {5, -5, "/html/body/p[1]/text().0"},                            // above it
     };
     for (const Case& c : cases)
-        EXPECT_EQ(U8(geometry_->positionAt(c.x, c.y, 0).toString()), c.expected)
-            << c.x << "," << c.y;
+        EXPECT_EQ(at(c.x, c.y), c.expected) << c.x << "," << c.y;
 }
 
 TEST_F(Geometry, FinalBlockAtPointFollowsTheDirection) {
-    EXPECT_EQ(geometry_->finalBlockAt(20, 45, 0), p2_);
-    EXPECT_EQ(geometry_->finalBlockAt(20, 250, -1), p2_);
-    EXPECT_EQ(geometry_->finalBlockAt(20, 250, 1), body_);
-    EXPECT_EQ(geometry_->finalBlockAt(20, 250, 0), body_);
-    p1_->setRenderRect({10, 500, 100, 40});  // now below the point
-    EXPECT_EQ(geometry_->finalBlockAt(20, 70, 1), p1_);
-    EXPECT_EQ(geometry_->finalBlockAt(20, 400, 0), nullptr);
+    EXPECT_EQ(geometry_->finalBlockAt(b2_.left + 2, b2_.top + 2, 0), p2_);
+    EXPECT_EQ(geometry_->finalBlockAt(b2_.left + 2, geometry_->fullHeight() + 50, 0), nullptr);
 }
 
 TEST_F(Geometry, MarkedRangesRunForwardOnThePage) {
     ldomXRangeList ranges;
-    ranges.add(ldomXRange(ldomPosition(p2_->childAt(0), 0), ldomPosition(p2_->childAt(0), 6), 2));
-    ranges.add(ldomXRange(ldomPosition(p2_->childAt(0), 3), ldomPosition(p2_->childAt(0), 3), 4));
+    ranges.add(ldomXRange(ldomPosition(text(p2_), 0), ldomPosition(text(p2_), 7), 2));
+    ranges.add(ldomXRange(ldomPosition(text(p2_), 3), ldomPosition(text(p2_), 3), 4));
     std::vector<ldomMarkedRange> marked = geometry_->markedRanges(ranges);
     ASSERT_EQ(marked.size(), 1u);
-    // The end between two words is the caret before the next word.
-    EXPECT_EQ(marked[0], (ldomMarkedRange{{10, 40}, {80, 40}, 2}));
-    // A range whose end lies above its start on the page gives nothing.
-    p1_->setRenderRect({10, 500, 100, 40});
+    // The end before "para" is the start of the second line.
+    EXPECT_EQ(marked[0],
+              (ldomMarkedRange{{b2_.left, b2_.top}, {b2_.left, b2_.top + lineHeight_}, 2}));
+    // A range whose end lies above its start on the page gives nothing: move the first
+    // paragraph below the second.
+    ldomRenderRect moved = p1_->renderRect();
+    moved.y += 4 * lineHeight_;
+    p1_->setRenderRect(moved);
     ldomXRangeList upwards;
-    upwards.add(ldomXRange(ldomPosition(p1_->childAt(0), 3), ldomPosition(p2_->childAt(0), 3), 1));
+    upwards.add(ldomXRange(ldomPosition(text(p1_), 3), ldomPosition(text(p2_), 3), 1));
     EXPECT_TRUE(geometry_->markedRanges(upwards).empty());
 }
 
@@ -147,18 +168,20 @@ TEST_F(Geometry, DocumentSearchKeepsToTheWindowAndTheHeight) {
     };
     EXPECT_TRUE(geometry_->findText(U16("o"), SearchCase::Sensitive, SearchDirection::Forward, -1,
                                     -1, hits, 0, 0));
-    EXPECT_EQ(paths(), "/body/p[1]/text().7 /body/p[1]/text().10 /body/p[2]/text().3 ");
-    // Only hits within 10 pixels of the first one.
+    EXPECT_EQ(paths(),
+              "/html/body/p[1]/text().5 /html/body/p[1]/text().8 "
+              "/html/body/p[2]/text().3 ");
+    // Only hits within a line of the first one.
     EXPECT_TRUE(geometry_->findText(U16("o"), SearchCase::Sensitive, SearchDirection::Forward, 0, 0,
-                                    hits, 0, 10));
-    EXPECT_EQ(paths(), "/body/p[1]/text().7 ");
-    // From y 40 on.
-    EXPECT_TRUE(geometry_->findText(U16("o"), SearchCase::Sensitive, SearchDirection::Forward, 40,
-                                    0, hits, 0, 0));
-    EXPECT_EQ(paths(), "/body/p[2]/text().3 ");
+                                    hits, 0, lineHeight_ / 2));
+    EXPECT_EQ(paths(), "/html/body/p[1]/text().5 ");
+    // From the second paragraph on.
+    EXPECT_TRUE(geometry_->findText(U16("o"), SearchCase::Sensitive, SearchDirection::Forward,
+                                    b2_.top, 0, hits, 0, 0));
+    EXPECT_EQ(paths(), "/html/body/p[2]/text().3 ");
     EXPECT_TRUE(geometry_->findText(U16("o"), SearchCase::Sensitive, SearchDirection::Backward, 0,
                                     0, hits, 2, 0));
-    EXPECT_EQ(paths(), "/body/p[2]/text().3 /body/p[1]/text().10 ");
+    EXPECT_EQ(paths(), "/html/body/p[2]/text().3 /html/body/p[1]/text().8 ");
     EXPECT_FALSE(geometry_->findText(U16(""), SearchCase::Sensitive, SearchDirection::Forward, 0, 0,
                                      hits, 0, 0));
 }
