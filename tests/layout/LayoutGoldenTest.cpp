@@ -1,0 +1,69 @@
+// quillet-cli layout and pages on small books, as text dumps compared with the goldens in
+// tests/layout/data (QUILLET_REBASELINE=1 rewrites them): every block with its render method and
+// rectangle and every line with its y, x and text; page lists with their footnotes and texts.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/Golden.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+struct CliCase {
+    const char* what;
+    const char* command;  // quillet-cli command and options; FILE is the fixture
+    const char* fixture;  // in tests/layout/data
+    const char* golden;   // in tests/layout/data
+};
+
+const CliCase kCases[] = {
+    {"nested blocks with margins and paddings", "layout FILE --width 400", "nested-blocks.html",
+     "nested-blocks.layout"},
+    {"ordered, unordered and nested lists with their markers", "layout FILE --width 400",
+     "lists.html", "lists.layout"},
+    {"a table with a caption, colspan and rowspan; percent and fixed column widths",
+     "layout FILE --width 400", "table.html", "table.layout"},
+    {"an image wider than the page, and one inline", "layout FILE --width 400", "image-wide.fb2",
+     "image-wide.layout"},
+    {"preformatted text keeps its spaces", "layout FILE --width 400", "pre.html", "pre.layout"},
+    {"FB2 footnotes in a notes body", "layout FILE --width 400", "notes.fb2", "notes.layout"},
+    {"page-break CSS", "layout FILE --width 400", "page-break.html", "page-break.layout"},
+    {"an empty document", "layout FILE --width 400", "empty.html", "empty.layout"},
+    {"footnotes under the pages that link them", "pages FILE --size 400x150 --text", "notes.fb2",
+     "notes.pages"},
+    {"page breaks before and after", "pages FILE --size 400x800 --text", "page-break.html",
+     "page-break.pages"},
+    {"an empty document has no pages", "pages FILE", "empty.html", "empty.pages"},
+    {"a bigger font makes more pages", "pages FILE --size 300x200 --font-size 40",
+     "nested-blocks.html", "nested-blocks-40.pages"},
+};
+
+class LayoutGolden : public testing::TestWithParam<CliCase> {};
+
+TEST_P(LayoutGolden, MatchesTheGolden) {
+    const CliCase& c = GetParam();
+    const std::string data = SourceDir() + "/tests/layout/data/";
+    std::string command = c.command;
+    command.replace(command.find("FILE"), 4, ShellQuote(data + c.fixture));
+    std::string output;
+    ASSERT_EQ(RunCommand(ShellQuote(CliPath()) + " " + command + " 2>&1", &output), 0) << output;
+    EXPECT_TRUE(MatchesGolden(output, data + c.golden));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LayoutGolden, testing::ValuesIn(kCases),
+                         [](const auto& p) { return TestCaseName(p.param.what); });
+
+TEST(PagesCommand, RefusesBadOptions) {
+    const std::string book = ShellQuote(SourceDir() + "/tests/layout/data/empty.html");
+    for (const char* options : {"--size 600", "--size 0x800", "--size axb", "--font-size 0",
+                                "--font-size 5000", "--width 10"}) {
+        std::string output;
+        EXPECT_EQ(
+            RunCommand(ShellQuote(CliPath()) + " pages " + book + " " + options + " 2>&1", &output),
+            1)
+            << options << ": " << output;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include "tools/cli/CliLayout.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/Limits.h"
+#include "engine/graphics/KsFontManager.h"
+#include "engine/layout/DocumentRender.h"
+#include "engine/view/KsDocView.h"
+
+namespace {
+
+constexpr int kMaxCliPageSide = 100000;
+
+bool ParseSide(const std::string& text, int& value) {
+    char* end = nullptr;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end || parsed < 1 || parsed > kMaxCliPageSide) return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+}  // namespace
+
+bool CliParseLayoutOptions(CliArgs& args, CliLayoutOptions& options) {
+    if (args.has("size")) {
+        const std::string size = args.get("size");
+        const size_t x = size.find('x');
+        if (x == std::string::npos || !ParseSide(size.substr(0, x), options.width) ||
+            !ParseSide(size.substr(x + 1), options.height)) {
+            std::fprintf(stderr, "quillet-cli: --size wants WIDTHxHEIGHT, e.g. 600x800\n");
+            return false;
+        }
+    }
+    if (args.has("width") && !ParseSide(args.get("width"), options.width)) return false;
+    if (args.has("height") && !ParseSide(args.get("height"), options.height)) return false;
+    if (args.has("font-size")) {
+        int size = 0;
+        if (!ParseSide(args.get("font-size"), size) || size > kMaxFontPixelSize) return false;
+        options.fontSize = size;
+    }
+    return true;
+}
+
+int CliLayOut(KsDocView& view, const CliLayoutOptions& options, KsPageList& pages) {
+    ldomDocument* document = view.getDocument();
+    if (!document) return 2;
+    view.updateLayoutParams(options.width, options.height);
+    KsRef<KsFont> font = view.getMainFont();
+    if (font && options.fontSize > 0 && GetFontManager())
+        font = GetFontManager()->GetFont(options.fontSize, font->getWeight(), false,
+                                         font->getFontFamily(), font->getTypeFace());
+    if (!font) {
+        std::fprintf(stderr, "quillet-cli: no fonts to lay the book out with\n");
+        return 2;
+    }
+    KsRenderParams params;
+    params.width = options.width;
+    params.height = options.height;
+    params.showCover = view.getShowCover();
+    params.coverPageHeight = options.height;
+    params.font = font;
+    params.settings = view.getSettings();
+    if (!RenderDocument(*document, pages, params)) {
+        std::fprintf(stderr, "quillet-cli: the book has nothing to lay out\n");
+        return 2;
+    }
+    return 0;
+}
