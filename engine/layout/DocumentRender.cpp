@@ -32,13 +32,10 @@ bool RenderDocument(ldomDocument& document, KsPageList& pages, const KsRenderPar
     LogInfo("Render is called for width %d, pageHeight=%d, fontFace=%s, docFlags=%d", width, height,
             params.font->getTypeFace().CStr(), static_cast<int>(styles.getDocFlags()));
     LogInfo("initializing default style...");
-    const bool propsChanged =
-        styles.setRenderProps(width, height, params.font, params.interlineSpace, params.settings);
-    const bool restyled = styles.updateStyles();
-    if (!propsChanged && !restyled && !pages.empty() && !lines) {
-        LogInfo("%d rendered pages found", pages.count());
-        return true;
-    }
+    (void)styles.setRenderProps(width, height, params.font, params.interlineSpace, params.settings);
+    // Styles are computed again only when what they depend on changed. The boxes and lines are
+    // always laid out again: hyphenation, punctuation and the cover are no part of the styles.
+    (void)styles.updateStyles();
 
     FormattedTextCache& cache = FormattedTextCache::of(document);
     cache.clear();

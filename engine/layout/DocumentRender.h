@@ -26,9 +26,8 @@ struct KsRenderParams {
 
 // Lays a document out into pages: styles, fonts and render methods first when what they depend
 // on changed (or the document was never laid out), then the block layout from the root and the
-// page split. The page list is emptied and filled; when nothing changed since the last layout
-// into a non-empty list, the list is kept as it is. Returns false when there is nothing to lay
-// out (no root, no font). `lines`, when given, receives the lines the pages were split from (for
-// the page list check).
+// page split. The page list is emptied and filled (the cover record first when `showCover`).
+// Returns false when there is nothing to lay out (no root, no font). `lines`, when given,
+// receives the lines the pages were split from (for the page list check).
 bool RenderDocument(ldomDocument& document, KsPageList& pages, const KsRenderParams& params,
                     std::vector<KsPageLine>* lines = nullptr);

@@ -236,8 +236,12 @@ private:
     int pageContentHeight() const;
     // Height of the page header above the text (0 when it shows nothing).
     int pageHeaderHeight() const;
-    // The layout proper: the block renderer and the page split into `pages`.
+    // The layout proper: the block renderer and the page split into `pages` (the cover record
+    // first when the book shows its cover).
     bool layoutDocument(KsPageList& pages, int width, int height);
+    // How far down the text starts below the cover record (0 without a cover), for a text area
+    // `height` high.
+    int coverPageHeight(int height) const;
     // Formats final blocks for carets and the place under a point (null without a layout).
     ldomBlockFormatter* blockFormatter();
     // Sets or clears a DOC_FLAG_* bit of the document.

@@ -5,7 +5,10 @@
 #include "engine/css/ldomDocumentStyles.h"
 #include "engine/dom/ldomDocument.h"
 #include "engine/graphics/KsFontManager.h"
+#include "engine/layout/DocumentRender.h"
+#include "engine/layout/FormattedBlockSource.h"
 #include "engine/layout/FormattedText.h"
+#include "engine/layout/FormattedTextCache.h"
 #include "engine/layout/HyphDictionaries.h"
 #include "engine/streams/DeadlineTimer.h"
 #include "engine/view/DocFormat.h"
@@ -81,9 +84,19 @@ void KsDocView::updateLayoutParams(int width, int height) {
     if (!font_ || !headerFont_) return;
     applyStyleSheet();
     (void)doc_->styles().setRenderProps(width, height, font_, interlineSpace_, settings_.Get());
-    // FIXME: the cover page height and the highlight options (mode "tarnkit.highlight.bookmarks",
-    // the selection, comment and correction colours) go to the formatted texts with the block
-    // renderer.
+    HighlightOptions highlight;
+    highlight.mode = settings_->readIntOr(PROP_HIGHLIGHT_COMMENT_BOOKMARKS, 2);
+    highlight.selectionColor =
+        settings_->readColorOr(PROP_HIGHLIGHT_SELECTION_COLOR, 0xC0C0C0) & 0xFFFFFF;
+    highlight.commentColor =
+        settings_->readColorOr(PROP_HIGHLIGHT_BOOKMARK_COLOR_COMMENT, 0xA08000) & 0xFFFFFF;
+    highlight.correctionColor =
+        settings_->readColorOr(PROP_HIGHLIGHT_BOOKMARK_COLOR_CORRECTION, 0xA00000) & 0xFFFFFF;
+    FormattedTextCache::of(*doc_).setHighlightOptions(highlight);
+}
+
+int KsDocView::coverPageHeight(int height) const {
+    return showCover_ ? height + 4 * margins_.bottom : 0;
 }
 
 void KsDocView::Render(int width, int height, KsPageList* pages) {
@@ -100,8 +113,10 @@ void KsDocView::Render(int width, int height, KsPageList* pages) {
     const bool laidOut = layoutDocument(target, width, height);
     rendering_ = false;
     if (KsFontManager* manager = GetFontManager()) manager->gc();
-    // An empty layout is no layout: the next query tries again instead of showing nothing.
-    if (&target == &pages_) layoutValid_ = laidOut && !pages_.empty();
+    // An empty layout is no layout: the next query tries again instead of showing nothing. A
+    // layout into another page list leaves the document's boxes fitting that list, not the
+    // view's pages: the view lays itself out again before its next query.
+    layoutValid_ = &target == &pages_ && laidOut && !pages_.empty();
     if (!layoutValid_) return;
     LogInfo("Updating selections...");
     updateSelections();
@@ -121,20 +136,21 @@ void KsDocView::Render(int width, int height, KsPageList* pages) {
 }
 
 ldomBlockFormatter* KsDocView::blockFormatter() {
-    // FIXME: the block renderer's formatter of final blocks; without it positions inside
-    // paragraphs have no place.
-    return nullptr;
+    // Stateless: it reads the formatted paragraphs the document keeps for its boxes.
+    static FormattedBlockSource source;
+    return doc_ && (layoutValid_ || rendering_) ? &source : nullptr;
 }
 
 bool KsDocView::layoutDocument(KsPageList& pages, int width, int height) {
-    // FIXME: the block renderer and the page split (with the cover page record in front when
-    // showCover_ is set) lay the document out here; until they exist nothing is laid out and
-    // the layout stays invalid.
-    (void)width;
-    (void)height;
-    pages.clear();
-    LogWarn("Render: the block renderer is missing; the document is not laid out");
-    return false;
+    KsRenderParams params;
+    params.width = width;
+    params.height = height;
+    params.showCover = showCover_;
+    params.coverPageHeight = coverPageHeight(height);
+    params.font = font_;
+    params.interlineSpace = interlineSpace_;
+    params.settings = settings_.Get();
+    return RenderDocument(*doc_, pages, params);
 }
 
 int KsDocView::swapToCache(int timeLimitMs) {
@@ -170,7 +186,8 @@ void KsDocView::invalidateLayout() {
     layoutValid_ = false;
     clearPageImageCache();
     invalidateChapterMarks();
-    // FIXME: the document drops its formatted paragraphs here once the block renderer keeps them.
+    // Formatted with the old fonts, hyphenation and highlight options.
+    if (doc_) doc_->dropLayoutData();
 }
 
 void KsDocView::setTextFormatOptions(int mode) {

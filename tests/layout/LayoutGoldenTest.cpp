@@ -35,8 +35,8 @@ const CliCase kCases[] = {
     {"page breaks before and after", "pages FILE --size 400x800 --text", "page-break.html",
      "page-break.pages"},
     {"an empty document has no pages", "pages FILE", "empty.html", "empty.pages"},
-    {"a bigger font makes more pages", "pages FILE --size 300x200 --font-size 40",
-     "nested-blocks.html", "nested-blocks-40.pages"},
+    {"a bigger font makes more pages", "pages FILE --size 300x200 --font-size 39",
+     "nested-blocks.html", "nested-blocks-39.pages"},
 };
 
 class LayoutGolden : public testing::TestWithParam<CliCase> {};

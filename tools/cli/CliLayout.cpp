@@ -4,8 +4,6 @@
 #include <cstdlib>
 
 #include "engine/core/Limits.h"
-#include "engine/graphics/KsFontManager.h"
-#include "engine/layout/DocumentRender.h"
 #include "engine/view/KsDocView.h"
 
 namespace {
@@ -43,26 +41,11 @@ bool CliParseLayoutOptions(CliArgs& args, CliLayoutOptions& options) {
 }
 
 int CliLayOut(KsDocView& view, const CliLayoutOptions& options, KsPageList& pages) {
-    ldomDocument* document = view.getDocument();
-    if (!document) return 2;
-    view.updateLayoutParams(options.width, options.height);
-    KsRef<KsFont> font = view.getMainFont();
-    if (font && options.fontSize > 0 && GetFontManager())
-        font = GetFontManager()->GetFont(options.fontSize, font->getWeight(), false,
-                                         font->getFontFamily(), font->getTypeFace());
-    if (!font) {
+    if (!view.getDocument()) return 2;
+    if (options.fontSize > 0) view.chooseFontSize(options.fontSize);
+    view.Render(options.width, options.height, &pages);
+    if (!view.getMainFont()) {
         std::fprintf(stderr, "quillet-cli: no fonts to lay the book out with\n");
-        return 2;
-    }
-    KsRenderParams params;
-    params.width = options.width;
-    params.height = options.height;
-    params.showCover = view.getShowCover();
-    params.coverPageHeight = options.height;
-    params.font = font;
-    params.settings = view.getSettings();
-    if (!RenderDocument(*document, pages, params)) {
-        std::fprintf(stderr, "quillet-cli: the book has nothing to lay out\n");
         return 2;
     }
     return 0;
