@@ -121,6 +121,8 @@ public:
     void placePosition();
     // The node position at the top of the screen, or null.
     ldomPosition topPosition();
+    // The document y of the top of a node position in the current layout; false without one.
+    bool positionToY(const ldomPosition& position, int& y);
     // The remembered reading position (null when unknown).
     const ldomPosition& getCurrentBookmark() const { return currentBookmark_; }
     bool scrollTo(int y, Remember remember);
@@ -251,8 +253,6 @@ private:
     bool pageMode() const { return viewMode_ == KsViewMode::Pages; }
     // Page index of the page containing y (0 without pages).
     int pageIndexForY(int y) const;
-    // The y of the top of a node position in the laid-out document; false when it has none.
-    bool positionY(const ldomPosition& position, int& y);
     // The node position at a document y (null when there is none).
     ldomPosition positionAtY(int y);
     bool pageIndexValid(int index) const { return index >= 0 && index < pages_.count(); }

@@ -80,7 +80,7 @@ int KsDocView::pageIndexForY(int y) const {
     return pages_.empty() ? 0 : pages_.PageIndexForY(y, 0);
 }
 
-bool KsDocView::positionY(const ldomPosition& position, int& y) {
+bool KsDocView::positionToY(const ldomPosition& position, int& y) {
     if (!doc_ || position.isNull()) return false;
     ldomDocumentGeometry geometry(*doc_, blockFormatter());
     return geometry.positionTop(position, y);
@@ -120,7 +120,7 @@ void KsDocView::placePosition() {
     if (posPlaced_) return;
     posPlaced_ = true;
     int y = 0;
-    if (!currentBookmark_.isNull() && positionY(currentBookmark_, y)) {
+    if (!currentBookmark_.isNull() && positionToY(currentBookmark_, y)) {
         if (pageMode())
             showPage(pageIndexForY(y), Remember::No);
         else
@@ -214,7 +214,7 @@ void KsDocView::toggleViewMode() {
 void KsDocView::jumpToBookmark(const ldomPosition& position) {
     checkRender();
     int y = 0;
-    if (positionY(position, y)) {
+    if (positionToY(position, y)) {
         if (pageMode())
             showPage(pageIndexForY(y), Remember::No);
         else

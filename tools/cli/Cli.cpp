@@ -30,13 +30,15 @@ CliArgs::CliArgs(int argc, char** argv, const std::vector<std::string>& valueOpt
                 value = argv[++i];
             }
             options_[name] = value;
+            ordered_.emplace_back(name, value);
         } else if (word.size() == 2 && word[0] == '-' && word[1] != '-') {
             // A one-letter option ("-o OUT") always takes a value.
             if (i + 1 >= argc) {
                 error_ = "option " + word + " needs a value";
                 return;
             }
-            options_[word.substr(1)] = argv[++i];
+            options_[word.substr(1)] = argv[i + 1];
+            ordered_.emplace_back(word.substr(1), argv[++i]);
         } else {
             positional_.push_back(word);
         }
@@ -46,6 +48,13 @@ CliArgs::CliArgs(int argc, char** argv, const std::vector<std::string>& valueOpt
 std::string CliArgs::get(const std::string& option, const std::string& fallback) const {
     auto it = options_.find(option);
     return it == options_.end() ? fallback : it->second;
+}
+
+std::vector<std::string> CliArgs::getAll(const std::string& option) const {
+    std::vector<std::string> values;
+    for (const auto& [name, value] : ordered_)
+        if (name == option) values.push_back(value);
+    return values;
 }
 
 bool CliArgs::getUnsigned(const std::string& option, uint64_t& value) {

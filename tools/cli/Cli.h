@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The command line of one subcommand: positional words, "--name value" / "--flag" options and
@@ -17,6 +18,8 @@ public:
     const std::vector<std::string>& positional() const { return positional_; }
     bool has(const std::string& option) const { return options_.count(option) != 0; }
     std::string get(const std::string& option, const std::string& fallback = "") const;
+    // Every value of an option given more than once, in command-line order.
+    std::vector<std::string> getAll(const std::string& option) const;
     // Parses an unsigned decimal option; false (and an error) when it is not a number.
     bool getUnsigned(const std::string& option, uint64_t& value);
     // Options given that are not in `known` (flags or value options).
@@ -24,7 +27,8 @@ public:
 
 private:
     std::vector<std::string> positional_;
-    std::map<std::string, std::string> options_;
+    std::map<std::string, std::string> options_;  // the last value of each option
+    std::vector<std::pair<std::string, std::string>> ordered_;
     std::string error_;
 };
 
