@@ -82,6 +82,14 @@ bool IsWordBlank(unit16 unit) {
     return unit <= 0x20 || unit == 0xA0 || (GetCharProps(unit) & CH_PROP_SPACE) != 0;
 }
 
+bool isVisibleWordStart(const ldomPosition& position) {
+    const ldomNode* node = position.getNode();
+    if (!node || !node->isText() || IsInsideHiddenElement(node)) return false;
+    const int offset = position.getOffset();
+    const string16 text = node->text();
+    return offset >= 0 && offset <= text.Length() && IsBoundAt(text, offset, Bound::Start);
+}
+
 bool nextVisibleWordStart(ldomPosition& position) {
     return MoveForward(position, Bound::Start);
 }

@@ -17,5 +17,8 @@ bool prevVisibleWordStart(ldomPosition& position);
 // The end of the nearest word that ends before the position.
 bool prevVisibleWordEnd(ldomPosition& position);
 
+// Whether the position is a text position at the start of a visible word.
+bool isVisibleWordStart(const ldomPosition& position);
+
 // Whether a unit separates words.
 bool IsWordBlank(unit16 unit);

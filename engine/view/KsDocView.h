@@ -7,6 +7,7 @@
 #include "engine/core/KsString.h"
 #include "engine/core/TnPropContainer.h"
 #include "engine/dom/CacheLoadingCallback.h"
+#include "engine/dom/ldomDocumentGeometry.h"
 #include "engine/dom/ldomPosition.h"
 #include "engine/dom/ldomXRangeList.h"
 #include "engine/graphics/KsFont.h"
@@ -14,7 +15,9 @@
 #include "engine/streams/KsContainer.h"
 #include "engine/streams/KsStream.h"
 #include "engine/view/NavigationHistory.h"
+#include "engine/view/TnFileHist.h"
 #include "engine/view/ViewScrollState.h"
+#include "engine/view/ViewSearch.h"
 
 class CssStyleSheet;
 class ldomBlockFormatter;
@@ -172,30 +175,85 @@ public:
     // Chapter starts in 1/10000 of the book, from 0 to 10000 (for the header's position bar).
     const std::vector<int>& getChapterMarks();
 
-    // ===== Selection and links (KsDocViewLinks.cpp) =====
-    // Rebuilds the highlighted ranges from the document's selections.
+    // ===== Selection (KsDocViewSelection.cpp) =====
+    // The document keeps the selected ranges; every change redraws the highlight. Ranges with a
+    // null end are never selected.
+    // Selects one word (a text span, e.g. a search hit), replacing the selection.
+    void markWord(const ldomTextSpan& word);
+    // Selects the range (with its flags), replacing the selection; nothing when it is already
+    // the only selection.
+    void markRange(const ldomXRange& range);
+    void markWords(const std::vector<ldomTextSpan>& words);
+    void markRanges(const ldomXRangeList& ranges);
+    void unmarkAll();
+    // Rebuilds the highlighted ranges (document coordinates) from the document's selections.
     void updateSelections();
-    // Selects the first, next or previous link of the screen; false when there is none.
-    bool firstPageLink();
-    bool nextPageLink(bool wrap);
-    bool prevPageLink(bool wrap);
-    // Follows the selected link.
-    virtual bool followActiveLink();
-    // Follows a link ("#id" inside the book, or a file beside it with an optional anchor).
-    virtual bool goLink(const string16& link, Remember remember);
-    // Moves one end of the selection by `distance` words.
+    // The highlighted ranges of the selection and of the bookmarks, as the page drawing takes
+    // them.
+    const std::vector<ldomMarkedRange>& getSelectionMarks() const { return selectionMarks_; }
+    const std::vector<ldomMarkedRange>& getBookmarkMarks() const { return bookmarkMarks_; }
+    // The first selected range, or null.
+    const ldomXRange* getSelection() const;
+    // The text of the selection, blocks separated by line feeds; empty without one.
+    string16 getSelectionText() const;
+    // The node position under a window point (turned back from the view's rotation); null in a
+    // margin, the page header or outside the pages.
+    ldomPosition pointToPosition(KsPoint point);
+    // Moves one end of the selection by `distance` words (negative: back); without a selection
+    // the first word of the screen is selected first. False when nothing changed.
     bool moveSelectionBound(SelectionBound bound, int distance);
-    // Moves the whole selection by `distance` words.
+    // Selects the word `distance` words after (negative: before) the selection.
     bool moveSelectionByWords(int distance);
 
-    // ===== Bookmarks (KsDocViewBookmarks.cpp) =====
-    // Stores numbered bookmark 1..63 (0: the first free number) at the screen's position.
-    bool storeNumberedBookmark(int number);
+    // ===== Links (KsDocViewLinks.cpp) =====
+    // The links with text on the screen (both pages when two are shown), each as the range of
+    // its link element, in document order.
+    void getCurrentPageLinks(ldomXRangeList& links);
+    // Selects the first, next or previous link of the screen and returns the selection; null
+    // when there is no such link. Stepping past the end without wrap clears the selection.
+    const ldomXRange* firstPageLink();
+    const ldomXRange* nextPageLink(bool wrap);
+    const ldomXRange* prevPageLink(bool wrap);
+    // The selected link of the screen, or null.
+    const ldomXRange* activeLink();
+    // Follows the selected link.
+    virtual bool followActiveLink();
+    // Follows a link: "#id" inside the book, or a file of the book's folder (or archive) with
+    // an optional "#anchor". With Remember::Yes the place left joins the navigation history.
+    // False (the book and place unchanged) for unknown ids, web links, files outside the book
+    // and files that cannot be read.
+    virtual bool goLink(const string16& link, Remember remember);
+    // The target of the link under a window point; empty when there is none.
+    string16 linkAtPoint(KsPoint point);
+
+    // ===== Search (KsDocViewSearch.cpp) =====
+    // Searches from the screen (origin), selects the hits found within a page height of the
+    // first one and moves to them. An empty text does nothing; a new text makes "continue"
+    // start from the screen. True when something was found.
+    bool findText(const string16& text, SearchOrigin origin, SearchDirection direction,
+                  SearchCase searchCase);
+
+    // ===== Bookmarks and reading history (KsDocViewBookmarks.cpp) =====
+    // The reading history of this view (the book and files reached from it).
+    TnFileHist& getFileHist() { return fileHist_; }
+    // Records the remembered position in the reading history and returns the file's record;
+    // null without a file.
+    TnFileHistRecord* currentFileRecord();
+    // Goes back to the last position recorded for this file (after a reload).
+    void restorePosition();
+    // Stores numbered bookmark 1..63 (0: the first free number) at the screen's position; null
+    // when there is no file, no position, no free number or the number is out of range.
+    const TnBookmark* storeNumberedBookmark(int number);
     // Goes to numbered bookmark `number`; false when there is none.
     bool recallNumberedBookmark(int number);
     // Rebuilds the highlighted ranges of the bookmarks.
     void rebuildBookmarkRanges();
     const ldomXRangeList& getBookmarkRanges() const { return bookmarkRanges_; }
+    // The titles of the sections around a position and the text at it (shortened); false
+    // without a node.
+    bool getBookmarkPosText(const ldomPosition& position, string16& titleText, string16& posText);
+    // The name the history knows the file by when it differs from the file name.
+    void setAltFileName(const string16& name) { altFileName_ = name; }
 
     // ===== State =====
     // Null when no document is loaded (after closeDocument, or an archive without a book).
@@ -259,6 +317,28 @@ private:
     // The history entry of the place on screen; empty when it has none.
     string16 currentNavigationEntry();
 
+    // --- Selection, links, search, bookmarks ---
+    // The screen in document y: from the top of the current page (or scroll position) to the
+    // end of the last page shown (or the view height below). False without pages.
+    bool screenBand(int& top, int& bottom);
+    // The text range from the top to the bottom of a band of the document; null when it holds
+    // no text.
+    ldomXRange bandRange(int top, int bottom);
+    // Steps through the links of the screen: +1 next, -1 previous, 0 the selected one.
+    const ldomXRange* stepPageLink(int direction, bool wrap);
+    // Opens another file of the book (the link path resolved and checked) in place of the
+    // current one; the book stays as it is when the file cannot be read.
+    bool openLinkedFile(const string16& linkPath);
+    // Takes over the document a loader view read (see openLinkedFile).
+    void adoptDocumentOf(KsDocView& loader, const string16& fileName);
+    // The history record of the current file, without recording anything; null when there is
+    // none.
+    TnFileHistRecord* findFileRecord();
+    // The name the reading history uses for the current file.
+    const string16& historyFileName() const;
+    // The first word on the screen as a range; null when the screen shows no text.
+    ldomXRange firstWordOfScreen();
+
     // --- Images ---
     void clearPageImageCache() {}
     void invalidateChapterMarks() { chapterMarksValid_ = false; }
@@ -315,6 +395,19 @@ private:
     bool rendering_ = false;
     bool swappedToCache_ = false;
     NavigationHistory navHistory_;
+    // --- Selection, links, search, bookmarks ---
+    // The selection and the bookmarks in document coordinates, for drawing.
+    std::vector<ldomMarkedRange> selectionMarks_;
+    std::vector<ldomMarkedRange> bookmarkMarks_;
+    // The text of the last search (a new text starts again from the screen).
+    string16 lastSearchText_;
+    // Links to other files stay inside this folder tree: the folder of the book the reader
+    // opened, kept while the reader follows links from it (linkedFileName_ is the file a link
+    // opened last).
+    string16 linkRootFolder_;
+    string16 linkedFileName_;
+    TnFileHist fileHist_;
+    string16 altFileName_;
     bool highlightBookmarks_ = true;
     ldomXRangeList bookmarkRanges_;
     std::vector<int> chapterMarks_;

@@ -1,20 +1,141 @@
-// Numbered bookmarks and their highlighted ranges.
-//
-// FIXME: the reading history (TnFileHist) with its bookmarks is not built yet; until then no
-// bookmark is stored or found, and there are no bookmark ranges.
+// Bookmarks and the reading history: the last position of each file, numbered bookmarks, their
+// descriptions and their highlighted ranges.
 #include "engine/core/Log.h"
+#include "engine/core/StringConvert.h"
+#include "engine/dom/ldomDocument.h"
+#include "engine/streams/PathUtils.h"
+#include "engine/view/BookmarkTexts.h"
 #include "engine/view/KsDocView.h"
 
-bool KsDocView::storeNumberedBookmark(int number) {
-    LogWarn("storeNumberedBookmark(%d): bookmarks are not available yet", number);
-    return false;
+namespace {
+
+std::string Utf8(const string16& text) {
+    return String16ToUtf8(text).CStr();
+}
+
+// The selection flag of a bookmark's highlighted range.
+uint32_t BookmarkRangeFlag(TnBookmarkType type) {
+    switch (type) {
+        case TnBookmarkType::Numbered:
+            return 2;
+        case TnBookmarkType::Comment:
+            return 4;
+        case TnBookmarkType::Correction:
+            return 8;
+        default:
+            return 1;
+    }
+}
+
+}  // namespace
+
+const string16& KsDocView::historyFileName() const {
+    return !altFileName_.Empty() && altFileName_ != fileName_ ? altFileName_ : fileName_;
+}
+
+TnFileHistRecord* KsDocView::findFileRecord() {
+    const string16& name = historyFileName();
+    if (name.Empty()) return nullptr;
+    const int index = fileHist_.findEntry(ExtractFilename(name), ExtractPath(name), fileSize_);
+    return index < 0 ? nullptr : fileHist_.at(index);
+}
+
+TnFileHistRecord* KsDocView::currentFileRecord() {
+    const string16& name = historyFileName();
+    if (name.Empty() || !doc_) return nullptr;
+    string16 series = docProps_->readTextOr("doc.series.name", string16());
+    const string16 number = docProps_->readTextOr("doc.series.number", string16());
+    if (!number.Empty()) {
+        series.Append(string16(" #"));
+        series.Append(number);
+    }
+    const ldomDocumentGeometry geometry(*doc_, blockFormatter());
+    return fileHist_.recordPosition(name, fileSize_, docProps_->readTextOr("doc.title", ""),
+                                    docProps_->readTextOr("doc.authors", ""), series,
+                                    currentBookmark_, geometry);
+}
+
+void KsDocView::restorePosition() {
+    const string16& name = historyFileName();
+    if (name.Empty()) return;
+    const ldomPosition position = fileHist_.lookupPosition(doc_.get(), name, fileSize_);
+    if (position.isNull()) {
+        LogInfo("KsDocView::restorePosition() - last position not found for file %s, size %d",
+                Utf8(name).c_str(), fileSize_);
+        return;
+    }
+    LogInfo("KsDocView::restorePosition() - last position is found");
+    currentBookmark_ = position;
+    rebuildBookmarkRanges();
+    // The next query of the place goes there.
+    posPlaced_ = false;
+}
+
+const TnBookmark* KsDocView::storeNumberedBookmark(int number) {
+    if (number < 0 || number > kMaxNumberedBookmarks) {
+        LogError("Cannot add bookmark: no bookmark number %d", number);
+        return nullptr;
+    }
+    TnFileHistRecord* record = currentFileRecord();
+    if (!record) return nullptr;
+    const ldomPosition position = topPosition();
+    if (position.isNull()) return nullptr;
+    if (number == 0) number = record->firstFreeNumber();
+    if (number == 0) {
+        LogError("Cannot add bookmark: no space left in bookmarks storage.");
+        return nullptr;
+    }
+    const ldomDocumentGeometry geometry(*doc_, blockFormatter());
+    TnBookmark bookmark = MakeBookmark(position, geometry, TnBookmarkType::Numbered, number);
+    (void)getBookmarkPosText(position, bookmark.titleText, bookmark.posText);
+    const TnBookmark& stored = record->setNumberedBookmark(bookmark);
+    rebuildBookmarkRanges();
+    return &stored;
 }
 
 bool KsDocView::recallNumberedBookmark(int number) {
-    LogWarn("recallNumberedBookmark(%d): bookmarks are not available yet", number);
-    return false;
+    TnFileHistRecord* record = findFileRecord();
+    const TnBookmark* bookmark = record ? record->findNumberedBookmark(number) : nullptr;
+    if (!bookmark || !doc_) return false;
+    const ldomPosition position = ldomPosition::fromString(doc_.get(), bookmark->startPos);
+    if (position.isNull()) return false;
+    int y = 0;
+    if (!positionY(position, y) || pageIndexForY(y) != currentPageIndex())
+        (void)savePosToNavigationHistory();
+    jumpToBookmark(position);
+    rebuildBookmarkRanges();
+    return true;
 }
 
 void KsDocView::rebuildBookmarkRanges() {
+    checkRender();
+    invalidateChapterMarks();
     bookmarkRanges_.clear();
+    bookmarkMarks_.clear();
+    if (!highlightBookmarks_ || !doc_) return;
+    const TnFileHistRecord* record = findFileRecord();
+    if (!record) return;
+    for (const TnBookmark& bookmark : record->bookmarks()) {
+        if (bookmark.type == TnBookmarkType::LastPosition) continue;
+        const ldomPosition start = ldomPosition::fromString(doc_.get(), bookmark.startPos);
+        // A numbered bookmark marks a place, not a text: its range is empty.
+        const ldomPosition end = bookmark.type == TnBookmarkType::Numbered
+                                     ? start
+                                     : ldomPosition::fromString(doc_.get(), bookmark.endPos);
+        if (start.isNull() || end.isNull()) continue;
+        bookmarkRanges_.add(ldomXRange(start, end, BookmarkRangeFlag(bookmark.type)));
+    }
+    if (bookmarkRanges_.empty()) return;
+    const ldomDocumentGeometry geometry(*doc_, blockFormatter());
+    bookmarkMarks_ =
+        geometry.markedRanges(ldomXRangeList(bookmarkRanges_, RangeListCopy::SplitOverlaps));
+}
+
+bool KsDocView::getBookmarkPosText(const ldomPosition& position, string16& titleText,
+                                   string16& posText) {
+    titleText = string16();
+    posText = string16();
+    if (position.isNull()) return false;
+    checkRender();
+    return BookmarkPosTexts(position, titleText, posText);
 }
