@@ -225,18 +225,12 @@ void KsDocView::requestReload() {
         LogWarn("requestReload: no stream and no file name to reload from");
         return;
     }
-    const ldomPosition place = topPosition();
+    // The place goes to the reading history, which brings the reader back to it.
+    (void)currentFileRecord();
     const string16 fileName = fileName_;
-    const string16 placePath = place.toString();
-    if (!LoadDocument(fileName)) {
+    if (!LoadDocument(fileName))
         makeMessageDocument(string16("Error while opening document ") + fileName, string16());
-    } else if (!placePath.Empty() && doc_) {
-        // The reloaded text has the same elements up to its paragraph breaks: the place is
-        // looked up by its path in the new document.
-        // FIXME: the reading history (its last-position record and restorePosition) takes over
-        // here once it exists.
-        currentBookmark_ = ldomPosition::fromString(doc_.get(), placePath);
-        posPlaced_ = false;
-    }
+    else
+        restorePosition();
     checkRender();
 }
