@@ -48,6 +48,14 @@ bool PDBFile::ReadRecord(uint32_t index, uint32_t limit, std::vector<uint8_t>& o
     return record.rawSize == 0 || base_->ReadExact(out.data(), record.rawSize);
 }
 
+bool PDBFile::ReadRawRecord(uint32_t index, std::vector<uint8_t>& out) {
+    return base_ && ReadRecord(index, kMaxPdbRawRecordBytes, out);
+}
+
+PdbRecordReader PDBFile::RecordReader() {
+    return [this](uint32_t index, std::vector<uint8_t>& out) { return ReadRawRecord(index, out); };
+}
+
 bool PDBFile::OpenHeaders(KsRef<KsStream> stream) {
     error_ = PdbOpenError::None;
     if (!stream) return Refuse(PdbOpenError::NotPdb);
@@ -56,14 +64,15 @@ bool PDBFile::OpenHeaders(KsRef<KsStream> stream) {
     base_ = std::move(stream);
     // Record 0 holds the format headers, the full name and the EXTH block; a record 0 larger
     // than any real one is read only as far as the limit.
-    const PdbRecordEntry& first = database_.records[0];
+    if (partBase_ >= RecordCount()) return Refuse(PdbOpenError::Damaged);
+    const PdbRecordEntry& first = database_.records[partBase_];
     uint32_t headBytes = std::min(first.rawSize, kMaxPdbHeaderRecordBytes);
     record0_.resize(headBytes);
     if (base_->SetPos(first.offset) != first.offset ||
         (headBytes && !base_->ReadExact(record0_.data(), headBytes)))
         return Refuse(PdbOpenError::Damaged);
-    if (!ParsePdbBookHeader(database_.format, record0_.data(), record0_.size(), RecordCount(),
-                            header_, error))
+    if (!ParsePdbBookHeader(database_.format, record0_.data(), record0_.size(),
+                            RecordCount() - partBase_, header_, error))
         return Refuse(error);
     if (header_.compression == PDB_COMPRESSION_HUFF_CDIC && !LoadHuffCdic())
         return Refuse(PdbOpenError::Damaged);
@@ -72,11 +81,11 @@ bool PDBFile::OpenHeaders(KsRef<KsStream> stream) {
 
 bool PDBFile::LoadHuffCdic() {
     std::vector<uint8_t> huffRecord;
-    if (!ReadRecord(header_.huffRecord, kMaxPdbRawRecordBytes, huffRecord)) return false;
+    const uint32_t huff = partBase_ + header_.huffRecord;
+    if (!ReadRecord(huff, kMaxPdbRawRecordBytes, huffRecord)) return false;
     std::vector<std::vector<uint8_t>> cdicRecords(header_.huffRecordCount - 1);
     for (uint32_t i = 0; i < cdicRecords.size(); ++i)
-        if (!ReadRecord(header_.huffRecord + 1 + i, kMaxPdbRawRecordBytes, cdicRecords[i]))
-            return false;
+        if (!ReadRecord(huff + 1 + i, kMaxPdbRawRecordBytes, cdicRecords[i])) return false;
     huff_ = std::make_unique<HuffCdicDecoder>();
     if (!huff_->Load(huffRecord, cdicRecords)) {
         LogError("PDB: the HUFF/CDIC records are malformed");
@@ -91,14 +100,26 @@ bool PDBFile::CheckHeaders(KsRef<KsStream> stream) {
 
 bool PDBFile::Open(KsRef<KsStream> stream, KsPDBContainer* container, PdbTextPass pass,
                    PdbContentKind* contentKind) {
+    partBase_ = 0;
+    return OpenBook(std::move(stream), container, pass, contentKind);
+}
+
+bool PDBFile::OpenPart(KsRef<KsStream> stream, uint32_t partRecord, PdbTextPass pass) {
+    partBase_ = partRecord;
+    if (!OpenBook(std::move(stream), nullptr, pass, nullptr)) return false;
+    if (database_.format == PDB_FORMAT_MOBI) return true;
+    return Refuse(PdbOpenError::UnsupportedFormat);
+}
+
+bool PDBFile::OpenBook(KsRef<KsStream> stream, KsPDBContainer* container, PdbTextPass pass,
+                       PdbContentKind* contentKind) {
     if (contentKind) *contentKind = PDB_CONTENT_NONE;
     if (!OpenHeaders(std::move(stream))) return false;
 
     if (database_.format == PDB_FORMAT_EREADER && container) AddEReaderImages(*container);
     if (database_.format == PDB_FORMAT_MOBI) {
-        uint32_t coverOffset =
-            ReadMobiMetadata(record0_.data(), record0_.size(), header_, *properties_);
-        if (container) AddMobiImages(*container, coverOffset);
+        coverOffset_ = ReadMobiMetadata(record0_.data(), record0_.size(), header_, *properties_);
+        if (container) AddMobiImages(*container, coverOffset_);
     }
     if (pass == PdbTextPass::Run && !RunTextPass()) return false;
     if (contentKind) *contentKind = contentKind_;
@@ -151,7 +172,7 @@ void PDBFile::AddMobiImages(KsPDBContainer& container, uint32_t coverOffset) {
 bool PDBFile::DecodeTextRecord(uint32_t index, std::vector<uint8_t>& out) {
     out.clear();
     if (index == 0 || index > header_.textRecordCount) return false;
-    if (!ReadRecord(index, kMaxPdbRawRecordBytes, raw_)) return false;
+    if (!ReadRecord(partBase_ + index, kMaxPdbRawRecordBytes, raw_)) return false;
     size_t size = raw_.size();
     if (database_.format == PDB_FORMAT_MOBI && header_.extraDataFlags != 0 &&
         !StripTrailingEntries(raw_.data(), raw_.size(), header_.extraDataFlags, size))
@@ -177,7 +198,7 @@ bool PDBFile::RunTextPass() {
     std::vector<uint8_t> text;
     textRecords_.clear();
     for (uint32_t i = 1; i <= header_.textRecordCount; ++i) {
-        PdbRecordEntry& record = database_.records[i];
+        PdbRecordEntry& record = database_.records[partBase_ + i];
         record.textStart = static_cast<uint32_t>(total);
         record.textLength = 0;
         if (!DecodeTextRecord(i, text)) {
@@ -199,7 +220,7 @@ bool PDBFile::RunTextPass() {
                           : std::min<uint64_t>(counted, header_.textLength - total);
         crc = crc32(crc, text.data(), static_cast<uInt>(counted));
         record.textLength = static_cast<uint32_t>(text.size());
-        if (!text.empty()) textRecords_.push_back(i);
+        if (!text.empty()) textRecords_.push_back(partBase_ + i);
         total += text.size();
     }
     uint64_t length = total;
@@ -247,7 +268,7 @@ uint32_t PDBFile::FindTextRecord(ks_pos_t position) const {
 bool PDBFile::LoadCachedRecord(uint32_t index) {
     if (cachedRecord_ == index) return true;
     cachedRecord_ = 0;
-    if (!DecodeTextRecord(index, cache_)) return false;
+    if (!DecodeTextRecord(index - partBase_, cache_)) return false;
     cachedRecord_ = index;
     return true;
 }

@@ -90,6 +90,7 @@ bool ParseMobi(const uint8_t* r0, size_t size, uint32_t recordCount, PdbBookHead
     header.mobiType = PdbU32(r0 + 24);
     if (!IsMobiBookType(header.mobiType)) return Fail(error, PdbOpenError::UnsupportedFormat);
     header.textEncoding = PdbU32(r0 + 28);
+    header.formatVersion = PdbU32(r0 + 36);
     header.fullNameOffset = PdbU32(r0 + 84);
     header.fullNameLength = PdbU32(r0 + 88);
     header.firstImageRecord = PdbU32(r0 + 108);
@@ -99,6 +100,8 @@ bool ParseMobi(const uint8_t* r0, size_t size, uint32_t recordCount, PdbBookHead
     // MOBI headers of 228 bytes and more (versions 5 and later: 228, 232, 248, 264 ...) carry
     // the extra data flags that announce trailing entries in every text record.
     if (header.mobiHeaderLength >= 228 && size >= 244) header.extraDataFlags = PdbU16(r0 + 242);
+    // Headers of 232 bytes and more (16 + 232 = 248) hold the NCX index field at 244.
+    if (header.mobiHeaderLength >= 232 && size >= 248) header.ncxIndex = PdbU32(r0 + 244);
     if (header.compression == PDB_COMPRESSION_HUFF_CDIC) {
         // The HUFF record and at least one CDIC record, all inside the file and past record 0.
         if (header.huffRecord == 0 || header.huffRecordCount < 2 ||

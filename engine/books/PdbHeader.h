@@ -32,6 +32,9 @@ struct PdbDatabaseHeader {
 [[nodiscard]] bool ReadPdbDatabaseHeader(KsStream& stream, PdbDatabaseHeader& header,
                                          PdbOpenError& error);
 
+// "No record" in record 0's record number fields.
+constexpr uint32_t kNoPdbRecord = UINT32_MAX;
+
 // What the engine takes from record 0: the PalmDOC header (16 bytes), the MOBI header that
 // follows it, or the eReader header (132 bytes).
 struct PdbBookHeader {
@@ -51,6 +54,9 @@ struct PdbBookHeader {
     uint32_t huffRecordCount = 0;
     uint32_t exthFlags = 0;
     uint16_t extraDataFlags = 0;
+    uint32_t formatVersion = 0;  // offset 36: 6 or 7 for MOBI 6 books, 8 for KF8
+    // The NCX index (its INDX header record), at offset 244 when the MOBI header reaches it.
+    uint32_t ncxIndex = kNoPdbRecord;
 
     // eReader only.
     uint32_t imageCount = 0;

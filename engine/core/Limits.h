@@ -30,6 +30,37 @@ constexpr uint32_t kMaxHuffPhraseDepth = 32;
 // Decoded HUFF/CDIC phrases kept for reuse.
 constexpr uint32_t kMaxHuffDecodedPhraseBytes = 32u * 1024 * 1024;
 
+// --- MOBI navigation and KF8 ------------------------------------------------------------
+// Entries of one INDX index (NCX, skeleton, fragment, guide), over all its data records; a book
+// has one entry per chapter or fragment, so real books stay far below.
+constexpr uint32_t kMaxMobiIndexEntries = 262144;
+// Data records and CNCX (string) records of one index.
+constexpr uint32_t kMaxMobiIndexRecords = 4096;
+// Control bytes per entry (the corpus has 1) and TAGX rows.
+constexpr uint32_t kMaxMobiIndexControlBytes = 8;
+constexpr uint32_t kMaxMobiIndexTagRows = 64;
+// Values of one tag in one entry (occurrences x values per occurrence).
+constexpr uint32_t kMaxMobiIndexTagValues = 1024;
+// Bytes of one forward-encoded number in an index entry: 5 bytes hold 35 bits, and values over
+// 32 bits are refused anyway.
+constexpr uint32_t kMaxMobiVarintBytes = 5;
+// Depth of a table of contents built from an NCX index (a damaged file can nest endlessly).
+constexpr int kMaxContentsDepth = 32;
+// Targets of links (filepos, kindle:pos, NCX and guide entries) anchored in one book, and links
+// rewritten; later ones stay as they are.
+constexpr uint32_t kMaxMobiLinkTargets = 1u << 18;
+// Bytes of one tag the link scanner keeps to read its attributes; a longer tag is passed over
+// as it is (its links stay unresolved).
+constexpr uint32_t kMaxScannedTagBytes = 64u * 1024;
+// KF8: flows of the FDST record, skeletons (parts) and fragments.
+constexpr uint32_t kMaxKf8Flows = 4096;
+// Bytes moved while fragments are inserted into their parts, as a multiple of the text: fragments
+// in order move little; a hostile order that would move the whole text for every fragment is
+// refused.
+constexpr uint64_t kMaxKf8InsertWorkFactor = 8;
+// Largest decoded FONT record (a font file of a book); compared with the record's stated size.
+constexpr uint32_t kMaxKf8FontBytes = 32u * 1024 * 1024;
+
 // --- Document tree -------------------------------------------------------------------------
 // Attributes kept on one element; later ones are dropped (and logged).
 constexpr uint32_t kMaxElementAttributes = 1024;

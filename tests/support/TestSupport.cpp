@@ -101,6 +101,18 @@ KsRef<KsStream> MemoryStreamOf(const std::string& bytes) {
                               KS_MODE_READ);
 }
 
+std::string ReadStreamBytes(KsStream& stream, uint32_t piece) {
+    std::string out;
+    std::vector<char> buffer(piece);
+    if (stream.SetPos(0) != 0) return out;
+    for (;;) {
+        ks_pos_t got = 0;
+        if (stream.Read(buffer.data(), piece, &got) != KS_OK || got == 0) break;
+        out.append(buffer.data(), got);
+    }
+    return out;
+}
+
 std::vector<std::string> CorpusMarkupFiles() {
     std::vector<std::string> files;
     for (const char* folder : {"fb2", "html"}) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -55,3 +56,6 @@ template <typename T>
 class KsRef;
 // A read-only memory stream holding a copy of the bytes.
 KsRef<KsStream> MemoryStreamOf(const std::string& bytes);
+// Every byte of a stream from its start, read in pieces of `piece` bytes (up to the first failed
+// or empty read).
+std::string ReadStreamBytes(KsStream& stream, uint32_t piece = 4096);

@@ -87,7 +87,8 @@ std::string TrailingEntries(const PdbBookRecipe& recipe, const std::string& chun
 }
 
 std::string MobiRecord0(const PdbBookRecipe& recipe, uint32_t textLength, uint32_t textRecords,
-                        uint32_t huffRecord, uint32_t huffCount, uint32_t firstImage) {
+                        uint32_t huffRecord, uint32_t huffCount, uint32_t firstImage,
+                        uint32_t ncxRecord) {
     std::string exth;
     if (recipe.writeExth && !recipe.exth.empty()) {
         std::string body;
@@ -121,6 +122,7 @@ std::string MobiRecord0(const PdbBookRecipe& recipe, uint32_t textLength, uint32
     SetU32(r0, 128, exth.empty() ? 0 : 0x40);
     if (recipe.mobiHeaderLength >= 228 && recipe.writeExtraFlagsField)
         SetU16(r0, 242, recipe.extraDataFlags);
+    if (ncxRecord != 0xFFFFFFFFu) SetU32(r0, 244, ncxRecord);
     r0.resize(headerEnd);
     r0 += exth;
     SetU32(r0, 84, static_cast<uint32_t>(r0.size()));
@@ -205,13 +207,18 @@ std::string WritePdbBook(const PdbBookRecipe& recipe) {
         huffCount = static_cast<uint32_t>(tables.size());
         records.insert(records.end(), tables.begin(), tables.end());
     }
+    uint32_t ncxRecord = 0xFFFFFFFFu;  // field 244 is left 0, as older writers do
+    if (!recipe.ncxRecords.empty()) {
+        ncxRecord = static_cast<uint32_t>(records.size());
+        records.insert(records.end(), recipe.ncxRecords.begin(), recipe.ncxRecords.end());
+    }
     uint32_t firstImage =
         recipe.images.empty() ? 0xFFFFFFFFu : static_cast<uint32_t>(records.size());
 
     switch (recipe.kind) {
         case PdbBookKind::Mobi:
-            records[0] =
-                MobiRecord0(recipe, textLength, textCount, huffRecord, huffCount, firstImage);
+            records[0] = MobiRecord0(recipe, textLength, textCount, huffRecord, huffCount,
+                                     firstImage, ncxRecord);
             records.insert(records.end(), recipe.images.begin(), recipe.images.end());
             return WritePdbFile(recipe.databaseName, "BOOK", "MOBI", records);
         case PdbBookKind::PalmDoc: {

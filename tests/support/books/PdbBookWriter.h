@@ -44,8 +44,12 @@ struct PdbBookRecipe {
     // The decompressed length in record 0; by default the length of `text`.
     int64_t declaredTextLength = -1;
 
-    // Records after the text (and the HUFF/CDIC records): MOBI image records (any bytes; the
-    // first of them is the first image record), or eReader images with their names.
+    // An NCX index (see WriteNcxIndex), written after the text and the HUFF/CDIC records; record
+    // 0's NCX field (offset 244) names its first record, else holds 0.
+    std::vector<std::string> ncxRecords;
+
+    // Records after the text (and the HUFF/CDIC and NCX records): MOBI image records (any bytes;
+    // the first of them is the first image record), or eReader images with their names.
     std::vector<std::string> images;
     std::vector<std::string> imageNames;  // eReader only
 };
