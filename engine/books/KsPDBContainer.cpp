@@ -27,6 +27,12 @@ void KsPDBContainer::AddItem(std::unique_ptr<KsPDBContainerItem> item) {
     items_.push_back(std::move(item));
 }
 
+bool KsPDBContainer::HasItem(const string16& name) const {
+    for (const std::unique_ptr<KsPDBContainerItem>& item : items_)
+        if (item->Name() == name) return true;
+    return false;
+}
+
 void KsPDBContainer::SetPdbFile(KsRef<PDBFile> file) {
     file_ = std::move(file);
 }

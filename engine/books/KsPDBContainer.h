@@ -27,6 +27,7 @@ public:
     KsRef<KsStream> OpenStream(const unit16* name, KsStreamMode mode) override;
 
     void AddItem(std::unique_ptr<KsPDBContainerItem> item);
+    bool HasItem(const string16& name) const;
     // The decoded text stream the items belong to; the container keeps it alive.
     void SetPdbFile(KsRef<PDBFile> file);
     PDBFile* GetPdbFile() const { return file_.Get(); }

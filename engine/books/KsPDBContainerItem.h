@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/streams/KsContainer.h"
 
 // An item of a PDB container: a named region of the raw PDB file. The item holds the file's
@@ -39,4 +41,17 @@ class KsPDBRegionContainerItem final : public KsPDBContainerItem {
 public:
     using KsPDBContainerItem::KsPDBContainerItem;
     KsRef<KsStream> OpenItemStream() override;
+};
+
+// An item whose bytes were decoded from the file and are kept in memory: the fonts and the
+// stylesheet flows of KF8 books.
+class KsPDBMemoryContainerItem final : public KsPDBContainerItem {
+public:
+    KsPDBMemoryContainerItem(std::string bytes, string16 name)
+        : KsPDBContainerItem(nullptr, 0, ks_pos_t(bytes.size()), std::move(name)),
+          bytes_(std::move(bytes)) {}
+    KsRef<KsStream> OpenItemStream() override;
+
+private:
+    std::string bytes_;
 };
