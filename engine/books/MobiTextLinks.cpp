@@ -100,6 +100,8 @@ struct LinkRewrite {
 
 KsRef<KsStream> PrepareMobiTextLinks(KsRef<PDBFile> book, BookNavigation& navigation) {
     navigation = BookNavigation{};
+    // PML and plain text books have no tags to anchor to.
+    if (book->Format() != PDB_FORMAT_MOBI || book->ContentKind() != PDB_CONTENT_HTML) return book;
     const uint32_t length = book->TextLength();
 
     LinkTargets found;

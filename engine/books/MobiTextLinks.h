@@ -12,6 +12,6 @@ class PDBFile;
 // of a link becomes `href="#<id>"`. Offsets past the text are left alone, with a log line. The
 // NCX index becomes `navigation.contents` and the guide's "text" or "start" reference
 // `navigation.startLink`. Returns the stream to parse: the book itself when nothing points
-// anywhere, else a stream that reads the book as it goes. Only for MOBI books with their text
-// pass done.
+// anywhere (or is no MOBI book with HTML text), else a stream that reads the book as it goes.
+// The book's text pass must be done.
 KsRef<KsStream> PrepareMobiTextLinks(KsRef<PDBFile> book, BookNavigation& navigation);

@@ -156,6 +156,54 @@ TEST(Kf8Book, ABookWithoutFdstIsOneFlow) {
               std::string::npos);
 }
 
+TEST(Kf8Book, UrisNamingNoResourceOrFlowStayAsTheyAre) {
+    Kf8BookRecipe recipe = Kf8SampleRecipe();
+    std::string& text = recipe.parts[0].text;
+    const std::string bad =
+        "<img src=\"kindle:embed:0000\"/><img src=\"kindle:embed:0009\"/>"
+        "<link href=\"kindle:flow:0000?mime=text/css\"/><link href=\"kindle:flow:0002\"/>"
+        "<a href=\"kindle:pos:fid:0063:off:0000000000\">x</a>";
+    text.insert(text.find("</div>"), bad);
+    Opened o;
+    Open(WriteKf8Book(recipe), o);
+    ASSERT_TRUE(o.ok) << o.book.Error();
+    EXPECT_NE(ReadStreamBytes(*o.book.PartStream(0)).find(bad), std::string::npos);
+}
+
+// A joint file whose EXTH 121 names no record inside it, or record 0.
+TEST(Kf8Book, ABoundaryOutsideTheFileIsNoKf8Part) {
+    Kf8BookRecipe recipe = Kf8SampleRecipe();
+    recipe.joint = true;
+    recipe.mobi6Text = "<html><body><p>The old text.</p></body></html>";
+    const std::string file = WriteKf8Book(recipe);
+    const std::string mark("\0\0\0\x79\0\0\0\x0c", 8);
+    for (uint32_t boundary : {0u, PdbRecordCount(file), 0xFFFFFFFFu}) {
+        std::string patched = file;
+        PatchU32(patched, patched.find(mark) + 8, boundary);
+        Opened o;
+        Open(patched, o);
+        EXPECT_FALSE(o.found) << boundary;
+    }
+}
+
+// A record number field near 2^32: added to the boundary it must not wrap around.
+TEST(Kf8Book, RecordNumbersPastTheFileNameNoIndex) {
+    Kf8BookRecipe recipe = Kf8SampleRecipe();
+    recipe.joint = true;
+    recipe.mobi6Text = "<html><body><p>The old text.</p></body></html>";
+    std::string file = WriteKf8Book(recipe);
+    Opened probe;
+    Open(file, probe);
+    ASSERT_TRUE(probe.ok);
+    // The skeleton field of the KF8 record 0, set so that boundary + field wraps to record 1.
+    PatchRecordU32(file, probe.partRecord, 252, 0xFFFFFFFFu - probe.partRecord + 2);
+    Opened o;
+    Open(file, o);
+    EXPECT_TRUE(o.found);
+    EXPECT_FALSE(o.ok);
+    EXPECT_NE(o.book.Error().find("skeleton"), std::string::npos);
+}
+
 // Damage to the indexes of the KF8 part: the part is refused, never shown as garbage.
 TEST(Kf8Book, ADamagedSkeletonIndexRefusesThePart) {
     std::string file = WriteKf8Book(Kf8SampleRecipe());

@@ -163,6 +163,7 @@ const DamageCase kDamageCases[] = {
     {"a fragment past the text", {{1, 0, 7}}, {{3, 0, 100}}},
     {"an insertion before its part", {{1, 8, 7}}, {{3, 0, 1}}},
     {"an insertion past its part", {{1, 0, 7}}, {{9, 0, 1}}},
+    {"parts larger than the text (overlapping skeletons)", {{0, 0, 17}, {0, 0, 17}}, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Kf8PartsDamage, testing::ValuesIn(kDamageCases),
