@@ -6,6 +6,7 @@
 
 #include "engine/books/KsPDBContainer.h"
 #include "engine/books/MobiMetadata.h"
+#include "engine/books/MobiTextLinks.h"
 #include "engine/books/PDBFile.h"
 #include "engine/core/Log.h"
 #include "engine/text/EncodingDetector.h"
@@ -59,7 +60,7 @@ void AddTitleFromDatabaseName(PDBFile& book, TnPropContainer& properties) {
 }  // namespace
 
 bool OpenPdbBookPart(KsRef<KsStream> stream, KsBookPart& part, TnPropContainer& properties,
-                     PdbContentKind* contentKind) {
+                     PdbContentKind* contentKind, BookNavigation* navigation) {
     if (contentKind) *contentKind = PDB_CONTENT_NONE;
     if (!stream) return false;
     KsRef<PDBFile> book(new PDBFile());
@@ -75,7 +76,9 @@ bool OpenPdbBookPart(KsRef<KsStream> stream, KsBookPart& part, TnPropContainer& 
     AddTitleFromDatabaseName(*book, properties);
 
     part = KsBookPart();
-    part.stream = book;
+    BookNavigation links;
+    part.stream = PrepareMobiTextLinks(book, links);
+    if (navigation) *navigation = std::move(links);
     // The content detection has seen PML escapes already; the parser would find them too.
     part.parser = kind == PDB_CONTENT_HTML  ? KsPartParser::Html
                   : kind == PDB_CONTENT_PML ? KsPartParser::Pml

@@ -4,12 +4,14 @@
 #include "engine/core/Log.h"
 #include "engine/dom/ldomDocument.h"
 #include "engine/view/KsDocumentImport.h"
+#include "engine/view/PlaceBookNavigation.h"
 
 bool LoadPdbBook(KsRef<KsStream>& stream, ldomDocument& document, KsLoadingCallback* progress,
                  PdbContentKind* contentKind) {
     KsBookPart part;
+    BookNavigation navigation;
     KsRef<TnPropContainer> properties = CreatePropContainer();
-    if (!OpenPdbBookPart(stream, part, *properties, contentKind)) return false;
+    if (!OpenPdbBookPart(stream, part, *properties, contentKind, &navigation)) return false;
     // From here on everything reads the decoded text.
     stream = part.stream;
     document.setContainer(part.container);
@@ -23,5 +25,7 @@ bool LoadPdbBook(KsRef<KsStream>& stream, ldomDocument& document, KsLoadingCallb
     if (status == KsImportStatus::Rejected)
         LogError("PDB book: the text is not %s",
                  part.parser == KsPartParser::Html ? "HTML" : "plain text");
-    return status == KsImportStatus::Parsed;
+    if (status != KsImportStatus::Parsed) return false;
+    PlaceBookNavigation(document, navigation);
+    return true;
 }

@@ -10,7 +10,9 @@ class ldomDocument;
 // decoded text (which replaces `stream`), its image records (the document's container from now
 // on, so "mobi_image_N" names resolve) and its metadata (copied into the document properties),
 // and the text is parsed by the one import path as HTML or plain text (Palm Markup Language
-// included) as the content detection found. `contentKind` (may be null) receives that kind.
+// included) as the content detection found. A MOBI book's filepos links lead to anchors in the
+// text, its NCX index becomes the table of contents and its guide's start "doc.start.link".
+// `contentKind` (may be null) receives that kind.
 // False when the book cannot be opened (the document is then untouched and the stream stays as
 // it was) or its text does not parse. The document gets its styles when it is set up for them
 // (see KsDocumentImport).

@@ -85,8 +85,7 @@ Mobi6 PrepareMobi6(const std::string& relative) {
     EXPECT_TRUE(m.book->Open(OpenCorpusFile(relative), nullptr, PdbTextPass::Run, nullptr));
     KsRef<KsStream> stream = PrepareMobiTextLinks(m.book, m.navigation);
     m.text = ReadStreamBytes(*stream);
-    m.doc = MakeTestDocument();
-    EXPECT_EQ(ImportMarkupDocument(stream, *m.doc, MarkupFormat::Html), MarkupFormat::Html);
+    m.doc = ParseMarkupText(m.text, KsPartParser::Html);
     return m;
 }
 

@@ -15,50 +15,10 @@
 #include "tests/support/DomTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/books/MobiIndexWriter.h"
+#include "tests/support/books/MobiNavigationSample.h"
 #include "tests/support/books/PdbBookWriter.h"
 
 namespace {
-
-// A book whose links name places by marks: "filepos=#NAME" (10 characters after '=') is
-// replaced by the offset of the mark "@NAME@" in the text, and the marks are removed.
-struct MarkedText {
-    std::string text;
-    std::map<std::string, uint32_t> marks;
-};
-
-// Ten characters standing for the offset of a mark until it is known.
-std::string Token(const std::string& name) {
-    std::string token = "~" + name;
-    token.resize(10, '~');
-    return token;
-}
-
-MarkedText ResolveMarks(std::string text) {
-    MarkedText result;
-    // Placeholders first become tokens as wide as the offsets that replace them, so that the
-    // marks' offsets hold in the finished text.
-    const std::regex placeholder("filepos=#([A-Z0-9]+)");
-    std::smatch m;
-    std::string tokened;
-    while (std::regex_search(text, m, placeholder)) {
-        tokened += std::string(m.prefix()) + "filepos=" + Token(m[1]);
-        text = m.suffix();
-    }
-    text = tokened + text;
-    const std::regex mark("@([A-Z0-9]+)@");
-    while (std::regex_search(text, m, mark)) {
-        result.marks[m[1]] = uint32_t(m.position(0));
-        text.erase(size_t(m.position(0)), size_t(m.length(0)));
-    }
-    for (const auto& [name, offset] : result.marks) {
-        char digits[16];
-        std::snprintf(digits, sizeof digits, "%010u", offset);
-        for (size_t at; (at = text.find("filepos=" + Token(name))) != std::string::npos;)
-            text.replace(at + 8, 10, digits);
-    }
-    result.text = text;
-    return result;
-}
 
 struct Prepared {
     KsRef<PDBFile> book;
@@ -76,8 +36,7 @@ Prepared Prepare(const PdbBookRecipe& recipe) {
         p.book->Open(MemoryStreamOf(WritePdbBook(recipe)), nullptr, PdbTextPass::Run, &kind));
     p.stream = PrepareMobiTextLinks(p.book, p.navigation);
     p.text = ReadStreamBytes(*p.stream);
-    p.doc = MakeTestDocument();
-    EXPECT_EQ(ImportMarkupDocument(p.stream, *p.doc, MarkupFormat::Html), MarkupFormat::Html);
+    p.doc = ParseMarkupText(p.text, KsPartParser::Html);
     return p;
 }
 
@@ -86,44 +45,10 @@ std::string NodeName(ldomDocument& doc, const std::string& link) {
     return node ? U8(node->name()) : "(none)";
 }
 
-const char* const kBook =
-    "<html><head><guide><reference type=\"toc\" title=\"Contents\" filepos=#TOC />"
-    "<reference type=\"text\" title=\"Start\" filepos=#START /></guide></head><body>"
-    "<p>Cover</p><mbp:pagebreak/>"
-    "@START@@C1@<h2>Chapter One</h2>"
-    "<p>It was a dark night.<a filepos=#NOTE>1</a> Then the sun rose over the hills.</p>"
-    "<h3>Part A</h3><p class=\"x\">Inside a tag.</p>"
-    "<h2>Chapter Two</h2><p>More words: caf\xc3\xa9 and @WORD@more.</p>"
-    "<p @NOTE@id=\"notes\">Note one. <a filepos=#C1>Back</a> <a filepos=#WORD>word</a></p>"
-    "<p>@TOC@Contents: <a filepos=#C1>One</a> <a filepos=#PA>A</a> <a filepos=#C2>Two</a></p>"
-    "<p><a filepos=0000999999>Past the end</a></p>"
-    "</body></html>";
-
-PdbBookRecipe BookRecipe(const MarkedText& marked) {
-    PdbBookRecipe recipe;
-    recipe.text = marked.text;
-    recipe.recordSize = 64;  // links and anchors across record boundaries
-    recipe.extraDataFlags = 3;
-    recipe.ncxRecords = WriteNcxIndex({
-        {"Chapter One", marked.marks.at("C1"), 100, 0, -1, 1, 1},
-        {"Part A", marked.marks.at("PA"), 50, 1, 0},
-        {"Chapter Two", marked.marks.at("C2"), 100, 0},
-    });
-    return recipe;
-}
-
-MarkedText BookText() {
-    std::string text = kBook;
-    // Marks inside tags: "Part A" is named by an offset inside its tag.
-    text.replace(text.find("<h3>"), 4, "<h@PA@3>");
-    text.replace(text.find("<h2>Chapter Two"), 4, "<h2@C2@>");
-    return ResolveMarks(text);
-}
-
 TEST(MobiTextLinks, EveryFileposLinkBecomesAnInternalLink) {
-    const MarkedText marked = BookText();
+    const MarkedText marked = MobiNavigationSampleText();
     CapturedLog log;
-    Prepared p = Prepare(BookRecipe(marked));
+    Prepared p = Prepare(MobiNavigationSampleRecipe(marked));
     const std::string c1 = "filepos" + std::to_string(marked.marks.at("C1"));
     // The chapter heading carries the anchor of its offset; both links to it point there.
     EXPECT_NE(p.text.find("<h2 id=\"" + c1 + "\">Chapter One"), std::string::npos) << p.text;
@@ -150,8 +75,8 @@ TEST(MobiTextLinks, EveryFileposLinkBecomesAnInternalLink) {
 }
 
 TEST(MobiTextLinks, TheNcxIndexBecomesTheContentsAndTheGuideTheStart) {
-    const MarkedText marked = BookText();
-    Prepared p = Prepare(BookRecipe(marked));
+    const MarkedText marked = MobiNavigationSampleText();
+    Prepared p = Prepare(MobiNavigationSampleRecipe(marked));
     ASSERT_EQ(p.navigation.contents.size(), 3u);
     KsContentsBuilder builder(*p.doc);
     for (const BookContentsLink& link : p.navigation.contents)
@@ -198,8 +123,8 @@ TEST(MobiTextLinks, WindowsBooksAndUncompressedText) {
 }
 
 TEST(MobiTextLinks, ADamagedNcxIndexLeavesTheContentsEmpty) {
-    const MarkedText marked = BookText();
-    PdbBookRecipe recipe = BookRecipe(marked);
+    const MarkedText marked = MobiNavigationSampleText();
+    PdbBookRecipe recipe = MobiNavigationSampleRecipe(marked);
     recipe.ncxRecords[0][0] = 'X';  // no INDX header
     CapturedLog log;
     Prepared p = Prepare(recipe);

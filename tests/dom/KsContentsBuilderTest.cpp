@@ -13,7 +13,7 @@ TEST(KsContentsBuilder, NestsByLevelAndFindsTheLinkedElements) {
     auto doc = ParseMarkupText(
         "<html><body><h1 id=\"c1\">One</h1><p>x</p><h2 id=\"s1\">One.a</h2><h1 id=\"c2\">Two</h1>"
         "</body></html>",
-        MarkupFormat::Html);
+        KsPartParser::Html);
     KsContentsBuilder builder(*doc);
     builder.add(0, U16("One"), U16("#c1"));
     builder.add(1, U16("One.a"), U16("#s1"));
@@ -38,7 +38,7 @@ TEST(KsContentsBuilder, NestsByLevelAndFindsTheLinkedElements) {
 }
 
 TEST(KsContentsBuilder, ContinuesATableThatHasEntries) {
-    auto doc = ParseMarkupText("<html><body><p id=\"a\">a</p></body></html>", MarkupFormat::Html);
+    auto doc = ParseMarkupText("<html><body><p id=\"a\">a</p></body></html>", KsPartParser::Html);
     {
         KsContentsBuilder first(*doc);
         first.add(0, U16("A"), U16("#a"));
