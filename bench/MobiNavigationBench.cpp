@@ -85,7 +85,7 @@ void Kf8Open(benchmark::State& state, const std::string& bytes) {
         uint32_t part = 0;
         Kf8Book book;
         if (!file->Open(stream, resources.Get(), PdbTextPass::Skip, nullptr) ||
-            !Kf8Book::FindPart(*file, part) || !book.Open(stream, *file, part, *resources)) {
+            !Kf8Book::FindPart(*file, part) || !book.Open(stream, *file, part, resources)) {
             state.SkipWithError("the book does not open as KF8");
             return;
         }

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!Kf8Book::FindPart(*file, partRecord)) return 0;
     if (partRecord >= file->RecordCount()) std::abort();
     Kf8Book book;
-    if (!book.Open(stream, *file, partRecord, *resources)) {
+    if (!book.Open(stream, *file, partRecord, resources)) {
         // A refused part leaves nothing half-made behind.
         if (book.PartCount() != 0 || book.Error().empty()) std::abort();
         return 0;

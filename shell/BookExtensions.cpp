@@ -3,10 +3,11 @@
 #include <algorithm>
 
 const std::vector<std::string>& AcceptedBookExtensions() {
-    // FIXME: ".azw3" (KF8), ".epub", ".zip" and ".fb2.zip" (ZIP archives), ".chm" and ".rtf" join
-    // the list as the engine learns to read them; today they would only show an error document.
+    // FIXME: ".epub", ".zip" and ".fb2.zip" (ZIP archives), ".chm" and ".rtf" join the list as the
+    // engine learns to read them; today they would only show an error document.
     static const std::vector<std::string> extensions = {
-        ".mobi", ".azw", ".prc", ".pdb", ".fb2", ".htm", ".html", ".xhtml", ".txt", ".pml", ".tcr",
+        ".mobi", ".azw",  ".azw3",  ".prc", ".pdb", ".fb2",
+        ".htm",  ".html", ".xhtml", ".txt", ".pml", ".tcr",
     };
     return extensions;
 }

@@ -212,12 +212,15 @@ bool Kf8Book::Fail(const std::string& what) {
     error_ = what;
     parts_.clear();
     navigation_ = BookNavigation{};
+    resources_ = nullptr;
     return false;
 }
 
 bool Kf8Book::Open(KsRef<KsStream> stream, PDBFile& file, uint32_t partRecord,
-                   KsPDBContainer& resources) {
+                   KsRef<KsPDBContainer> container) {
     *this = Kf8Book{};
+    if (!container) return Fail("no container for the resources");
+    KsPDBContainer& resources = *container;
     Kf8Text kf8;
     if (!kf8.Open(stream, partRecord)) return Fail(kf8.Error());
     PDBFile& part = kf8.Part();
@@ -228,6 +231,8 @@ bool Kf8Book::Open(KsRef<KsStream> stream, PDBFile& file, uint32_t partRecord,
     const PdbRecordReader records = part.RecordReader();
 
     // Fonts sit among the resources, beside the images the file's container has already.
+    // FIXME: they are decoded and named for the stylesheets' @font-face rules, but nothing
+    // registers them with the font manager yet.
     const uint32_t firstResource = file.BookHeader().firstImageRecord;
     std::vector<uint8_t> record;
     for (uint32_t r = firstResource; r < recordCount; ++r) {
@@ -371,5 +376,29 @@ bool Kf8Book::Open(KsRef<KsStream> stream, PDBFile& file, uint32_t partRecord,
             });
         if (!cover.Empty()) properties_->writeText("doc.cover.file", cover);
     }
+    resources_ = container;
     return true;
+}
+
+int Kf8Book::ImportParts(KsBookPartSink& sink) const {
+    const auto fragmentId = [](const string16& name) {
+        return name.Substr(0, name.Length() - int32_t(sizeof ".xhtml" - 1));
+    };
+    for (const Part& part : parts_)
+        sink.addPartPath(part.name, fragmentId(part.name));
+    int imported = 0;
+    for (const Part& part : parts_) {
+        KsBookPart text;
+        text.stream = part.stream;
+        text.parser = KsPartParser::Html;
+        text.charset = string16("utf-8");
+        text.path = part.name;
+        text.container = resources_;
+        (void)text.stream->SetPos(0);
+        if (sink.importPart(text))
+            ++imported;
+        else
+            LogWarn("KF8: part %s cannot be parsed", String16ToUtf8(part.name).CStr());
+    }
+    return imported;
 }

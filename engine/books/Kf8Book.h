@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "engine/books/BookNavigation.h"
+#include "engine/books/KsBookPart.h"
+#include "engine/books/KsPDBContainer.h"
 #include "engine/core/KsString.h"
 #include "engine/core/TnPropContainer.h"
 #include "engine/streams/KsStream.h"
 
-class KsPDBContainer;
 class PDBFile;
 
 // A KF8 (AZW3) book, or the KF8 part of a joint MOBI file, turned into what the one import path
@@ -31,7 +32,10 @@ public:
     // stylesheet flows are added to it. False, with Error() telling why, when the part's text,
     // flows, skeletons or fragments are damaged.
     [[nodiscard]] bool Open(KsRef<KsStream> stream, PDBFile& file, uint32_t partRecord,
-                            KsPDBContainer& resources);
+                            KsRef<KsPDBContainer> resources);
+    // Hands the parts to the import path, in reading order: each part's name is its path, the
+    // part name without ".xhtml" its fragment id. Returns how many parts were imported.
+    int ImportParts(KsBookPartSink& sink) const;
 
     const std::string& Error() const { return error_; }
     size_t PartCount() const { return parts_.size(); }
@@ -43,6 +47,8 @@ public:
     const BookNavigation& Navigation() const { return navigation_; }
     // The book's metadata: the file's, with the KF8 record 0's values winning, and the cover.
     KsRef<TnPropContainer> Properties() const { return properties_; }
+    // The images, fonts and stylesheet flows, by the names the parts use.
+    KsRef<KsPDBContainer> Resources() const { return resources_; }
     static string16 PartNameOf(size_t part);
 
 private:
@@ -56,4 +62,5 @@ private:
     std::vector<Part> parts_;
     BookNavigation navigation_;
     KsRef<TnPropContainer> properties_;
+    KsRef<KsPDBContainer> resources_;
 };

@@ -87,3 +87,23 @@ bool OpenPdbBookPart(KsRef<KsStream> stream, KsBookPart& part, TnPropContainer& 
     part.container = images;
     return true;
 }
+
+Kf8Opening OpenKf8Book(KsRef<KsStream> stream, Kf8Book& book) {
+    if (!stream) return Kf8Opening::None;
+    // The headers, metadata and images of the whole file; its text is not needed.
+    KsRef<PDBFile> file(new PDBFile());
+    KsRef<KsPDBContainer> resources(new KsPDBContainer());
+    uint32_t partRecord = 0;
+    const bool found = file->Open(stream, resources.Get(), PdbTextPass::Skip, nullptr) &&
+                       Kf8Book::FindPart(*file, partRecord);
+    (void)stream->SetPos(0);
+    if (!found) return Kf8Opening::None;
+    if (book.Open(stream, *file, partRecord, resources)) return Kf8Opening::Opened;
+    if (partRecord == 0) {
+        LogError("KF8 book cannot be read: %s", book.Error().c_str());
+        return Kf8Opening::Broken;
+    }
+    LogWarn("The KF8 part of this joint file cannot be read (%s); its MOBI 6 text is shown",
+            book.Error().c_str());
+    return Kf8Opening::None;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/books/BookNavigation.h"
+#include "engine/books/Kf8Book.h"
 #include "engine/books/KsBookPart.h"
 #include "engine/books/PdbTypes.h"
 #include "engine/core/TnPropContainer.h"
@@ -16,3 +17,16 @@
 [[nodiscard]] bool OpenPdbBookPart(KsRef<KsStream> stream, KsBookPart& part,
                                    TnPropContainer& properties, PdbContentKind* contentKind,
                                    BookNavigation* navigation = nullptr);
+
+// What became of a book's KF8 part.
+enum class Kf8Opening {
+    None,    // no KF8 part (a MOBI 6, PalmDOC or eReader book), or a joint file whose KF8 part
+             // is damaged: its MOBI 6 text is what to show (OpenPdbBookPart)
+    Opened,  // `book` holds the parts to import (Kf8Book::ImportParts)
+    Broken,  // a KF8-only book that cannot be read: nothing to show
+};
+
+// Opens the KF8 part of a MOBI file when it has one: the whole file of an AZW3, the part after
+// a joint file's BOUNDARY record. A joint file whose KF8 part fails falls back to its MOBI 6
+// text, with a log line, never to garbage.
+Kf8Opening OpenKf8Book(KsRef<KsStream> stream, Kf8Book& book);

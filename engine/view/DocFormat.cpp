@@ -18,6 +18,8 @@ const char* DocFormatName(int formatId) {
             return "CHM";
         case doc_format_doc:
             return "DOC";
+        case doc_format_kf8:
+            return "KF8";
         default:
             return "Unknown format";
     }

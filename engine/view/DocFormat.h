@@ -14,6 +14,7 @@ enum DocFormatId : int {
     doc_format_txt_bookmark = 6,
     doc_format_chm = 7,
     doc_format_doc = 8,
+    doc_format_kf8 = 9,  // KF8 (AZW3) books, and the KF8 part of joint MOBI files
 };
 
 // "FictionBook (FB2)", "Plain text (TXT)", ...; "Unknown format" for 0 and any other value.

@@ -174,11 +174,13 @@ bool KsDocView::openPdbBook(int contentKind) {
     setFormatId(contentKind);
     applyStyleSheet();
     PdbContentKind kind = PDB_CONTENT_NONE;
-    if (!LoadPdbBook(stream_, *doc_, loadObserver_, &kind)) {
+    bool kf8 = false;
+    if (!LoadPdbBook(stream_, *doc_, loadObserver_, &kind, &kf8)) {
         setFormatId(doc_format_none);
         makeMessageDocument(string16("ERROR: Error reading PDB format"), string16(kCannotOpen));
         return false;
     }
+    if (kf8) setFormatId(doc_format_kf8);
     updateLayoutParams(0, 0);
     invalidateLayout();
     return true;

@@ -183,6 +183,10 @@ void KsDocumentImport::addPartPath(const string16& path, const string16& fragmen
     if (fragments_) fragments_->addPathPrefix(path, fragmentId);
 }
 
+string16 KsDocumentImport::mergedLink(const string16& link) const {
+    return fragments_ ? fragments_->convertHref(link) : link;
+}
+
 bool KsDocumentImport::finish() {
     if (finished_) return importedParts_ > 0;
     finished_ = true;

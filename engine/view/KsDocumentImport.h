@@ -69,6 +69,10 @@ public:
     }
     // Parts imported so far.
     int importedParts() const { return importedParts_; }
+    // A link of a part ("path#anchor", "path") as it reads in the merged document
+    // ("#fragmentId_anchor", "#fragmentId"), for the contents a merged book brings; unchanged
+    // outside a merged document or for a path no part has.
+    string16 mergedLink(const string16& link) const;
 
     // Ends the document; true when any text was parsed.
     bool finish();

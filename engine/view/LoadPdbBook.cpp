@@ -6,8 +6,46 @@
 #include "engine/view/KsDocumentImport.h"
 #include "engine/view/PlaceBookNavigation.h"
 
+namespace {
+
+bool LoadKf8Parts(const Kf8Book& book, ldomDocument& document, KsLoadingCallback* progress) {
+    document.setContainer(book.Resources());
+    // There is no cache file to reopen; this leaves the document ready for a fresh parse.
+    (void)document.openFromCache(progress);
+    document.getProps()->copyAllFrom(*book.Properties());
+    KsDocumentImport import(document, progress);
+    import.beginParts(KsMergeWriter::Plain);
+    const int parts = book.ImportParts(import);
+    if (!import.finish()) return false;
+    if (parts < int(book.PartCount()))
+        LogWarn("KF8 book: %d of %zu parts could be read", parts, book.PartCount());
+    // The book's links name its parts; in the merged document they name fragments.
+    BookNavigation navigation = book.Navigation();
+    for (BookContentsLink& link : navigation.contents)
+        if (!link.target.Empty()) link.target = import.mergedLink(link.target);
+    if (!navigation.startLink.Empty())
+        navigation.startLink = import.mergedLink(navigation.startLink);
+    PlaceBookNavigation(document, navigation);
+    return true;
+}
+
+}  // namespace
+
 bool LoadPdbBook(KsRef<KsStream>& stream, ldomDocument& document, KsLoadingCallback* progress,
-                 PdbContentKind* contentKind) {
+                 PdbContentKind* contentKind, bool* kf8) {
+    if (kf8) *kf8 = false;
+    if (contentKind) *contentKind = PDB_CONTENT_NONE;
+    Kf8Book book;
+    switch (OpenKf8Book(stream, book)) {
+        case Kf8Opening::Opened:
+            if (kf8) *kf8 = true;
+            if (contentKind) *contentKind = PDB_CONTENT_HTML;
+            return LoadKf8Parts(book, document, progress);
+        case Kf8Opening::Broken:
+            return false;
+        case Kf8Opening::None:
+            break;
+    }
     KsBookPart part;
     BookNavigation navigation;
     KsRef<TnPropContainer> properties = CreatePropContainer();

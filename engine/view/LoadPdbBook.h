@@ -16,5 +16,8 @@ class ldomDocument;
 // False when the book cannot be opened (the document is then untouched and the stream stays as
 // it was) or its text does not parse. The document gets its styles when it is set up for them
 // (see KsDocumentImport).
+// A KF8 book (an AZW3, or the KF8 part of a joint file) is read as its parts, merged into one
+// document with their links, stylesheets, images and fonts; `kf8` (may be null) tells so.
 [[nodiscard]] bool LoadPdbBook(KsRef<KsStream>& stream, ldomDocument& document,
-                               KsLoadingCallback* progress, PdbContentKind* contentKind);
+                               KsLoadingCallback* progress, PdbContentKind* contentKind,
+                               bool* kf8 = nullptr);

@@ -32,7 +32,7 @@ void Open(const std::string& bytes, Opened& o) {
     o.resources = KsRef<KsPDBContainer>(new KsPDBContainer());
     ASSERT_TRUE(o.file->Open(stream, o.resources.Get(), PdbTextPass::Skip, nullptr));
     o.found = Kf8Book::FindPart(*o.file, o.partRecord);
-    if (o.found) o.ok = o.book.Open(stream, *o.file, o.partRecord, *o.resources);
+    if (o.found) o.ok = o.book.Open(stream, *o.file, o.partRecord, o.resources);
 }
 
 std::string Item(KsPDBContainer& container, const char* name) {

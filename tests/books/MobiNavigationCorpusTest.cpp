@@ -187,7 +187,7 @@ void OpenKf8(const std::string& relative, Kf8Opened& o) {
     ASSERT_TRUE(o.file->Open(stream, o.resources.Get(), PdbTextPass::Skip, nullptr));
     uint32_t partRecord = 0;
     ASSERT_TRUE(Kf8Book::FindPart(*o.file, partRecord));
-    ASSERT_TRUE(o.book.Open(stream, *o.file, partRecord, *o.resources)) << o.book.Error();
+    ASSERT_TRUE(o.book.Open(stream, *o.file, partRecord, o.resources)) << o.book.Error();
 }
 
 TEST(MobiNavigationCorpus, Kf8ContentsHaveTheRecordedLabelsLevelsAndTargets) {

@@ -14,6 +14,7 @@ struct PathCase {
 const PathCase kCases[] = {
     {"/books/alice.mobi", true},  {"/books/BOOK.MOBI", true},
     {"relative/book.Mobi", true}, {"/books/a.azw", true},
+    {"/books/a.azw3", true},      {"/books/A.AZW3", true},
     {"/books/a.prc", true},       {"/books/a.pdb", true},
     {"/books/a.fb2", true},       {"/books/a.html", true},
     {"/books/a.htm", true},       {"/books/a.xhtml", true},

@@ -44,7 +44,9 @@ Expect Expectation(const CorpusEntry& entry, int& formatId) {
     formatId = -1;
     const std::string& f = entry.format;
     if (IsPdbFamily(f)) {
-        formatId = 0;  // PDB books keep the content kind of their detection, which is none
+        // KF8 books (alone or joined to a MOBI 6 part) are read as KF8; other PDB books keep the
+        // content kind of their detection, which is none.
+        formatId = Contains(f, "KF8") ? 9 : 0;
         if (Contains(entry.note, "BROKEN")) return Expect::Survives;
         return Contains(entry.note, "encrypted") ? Expect::Refused : Expect::Opens;
     }

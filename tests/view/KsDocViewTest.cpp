@@ -381,7 +381,8 @@ TEST(KsDocView, FormatIdsAndNames) {
         {6, "TNV TXT Bookmark"},
         {7, "CHM"},
         {8, "DOC"},
-        {9, "Unknown format"},
+        {9, "KF8"},
+        {10, "Unknown format"},
         {-1, "Unknown format"},
     };
     for (const auto& [id, name] : cases) {
