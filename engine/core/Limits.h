@@ -12,6 +12,18 @@ constexpr uint32_t kMaxStreamBufferBytes = 256u * 1024 * 1024;
 // Largest memory stream (its positions are 32-bit and files of 2 GiB are refused).
 constexpr uint32_t kMaxMemoryStreamBytes = 0x7FFFFFFFu;
 
+// --- ZIP archives ----------------------------------------------------------------------------
+// Longest entry name; a longer one means a damaged directory.
+constexpr uint32_t kMaxZipNameBytes = 4096;
+// Entries listed for one archive. The central directory's own size bounds the count further (every
+// record takes at least 46 bytes), so a forged entry count cannot make the listing loop on.
+constexpr uint32_t kMaxZipEntries = 65535;
+// Largest unpacked size of an entry that opens; larger entries are refused.
+constexpr uint32_t kMaxZipEntryBytes = 256u * 1024 * 1024;
+// Bytes inflated to find the end of an entry whose sizes follow its data (data descriptor) when
+// the central directory is unreadable and the local headers are walked instead.
+constexpr uint32_t kMaxZipWalkInflateBytes = 256u * 1024 * 1024;
+
 // --- Property files ------------------------------------------------------------------------
 // Largest property file read into memory.
 constexpr uint32_t kMaxPropertyFileBytes = 64u * 1024 * 1024;
@@ -60,6 +72,29 @@ constexpr uint32_t kMaxKf8Flows = 4096;
 constexpr uint64_t kMaxKf8InsertWorkFactor = 8;
 // Largest decoded FONT record (a font file of a book); compared with the record's stated size.
 constexpr uint32_t kMaxKf8FontBytes = 32u * 1024 * 1024;
+
+// --- EPUB books ------------------------------------------------------------------------------
+// Largest XML file of the container read (container.xml, encryption.xml, package, NCX,
+// navigation document); larger ones are not read.
+constexpr uint32_t kMaxEpubXmlFileBytes = 16u * 1024 * 1024;
+// Items of the manifest and of the spine kept; later ones are dropped (and logged).
+constexpr uint32_t kMaxEpubManifestItems = 50000;
+constexpr uint32_t kMaxEpubSpineItems = 50000;
+// Metadata elements (creators, identifiers, meta elements, guide references) kept.
+constexpr uint32_t kMaxEpubMetadataElements = 1000;
+// Longest metadata text kept (a title, an author, an identifier), in UTF-16 units.
+constexpr int32_t kMaxEpubMetadataUnits = 4096;
+// Encrypted items read from encryption.xml.
+constexpr uint32_t kMaxEpubEncryptedItems = 10000;
+// Table of contents: nesting followed, entries in all, and entries of one level.
+constexpr int kMaxTocDepth = 32;
+constexpr uint32_t kMaxTocEntries = 20000;
+constexpr uint32_t kMaxTocEntriesPerLevel = 5000;
+// Longest title of a contents entry, in UTF-16 units.
+constexpr int32_t kMaxTocTitleUnits = 1024;
+// Largest part (spine document) parsed, and all parts of one book together (unpacked bytes).
+constexpr uint32_t kMaxEpubPartBytes = 64u * 1024 * 1024;
+constexpr uint64_t kMaxEpubTextBytes = 512ull * 1024 * 1024;
 
 // --- Document tree -------------------------------------------------------------------------
 // Attributes kept on one element; later ones are dropped (and logged).

@@ -30,10 +30,19 @@ const KsContainerItemInfo* KsNamedContainer::GetObjectInfo(int index) {
 }
 
 const KsContainerItemInfo* KsArcContainerBase::GetObjectInfo(const string16& name) {
+    const int index = FindItem(name);
+    return index >= 0 ? GetObjectInfo(index) : nullptr;
+}
+
+int KsArcContainerBase::FindItem(const string16& name) const {
+    auto found = byName_.find(name);
+    return found != byName_.end() ? found->second : -1;
+}
+
+void KsArcContainerBase::IndexItemNames() {
+    byName_.clear();
     for (int i = 0; i < GetObjectCount(); ++i) {
-        const KsContainerItemInfo* info = GetObjectInfo(i);
-        const unit16* itemName = info->GetName();
-        if (itemName && name == string16(itemName)) return info;
+        const unit16* itemName = GetObjectInfo(i)->GetName();
+        if (itemName) byName_.emplace(string16(itemName), i);
     }
-    return nullptr;
 }

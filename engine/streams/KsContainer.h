@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/streams/KsStream.h"
@@ -90,7 +91,8 @@ public:
 
     explicit KsArcContainerBase(KsRef<KsStream> base) : base_(std::move(base)) {}
 
-    // The first item whose name equals the text exactly, or null.
+    // The first item whose name equals the text exactly, or null; a hash lookup, so that books
+    // of thousands of files do not look every file up in a list.
     const KsContainerItemInfo* GetObjectInfo(const string16& name);
     // Reads the item list; the number of items found, or a negative value on failure.
     virtual int ReadContents() = 0;
@@ -98,7 +100,16 @@ public:
 
 protected:
     KsRef<KsStream>& BaseStream() { return base_; }
+    // The index of the first item of that name, or -1.
+    int FindItem(const string16& name) const;
+    // Rebuilds the name index from the item list; called after each listing.
+    void IndexItemNames();
 
 private:
+    struct NameHash {
+        size_t operator()(const string16& name) const { return static_cast<uint32_t>(name.Hash()); }
+    };
+
     KsRef<KsStream> base_;
+    std::unordered_map<string16, int, NameHash> byName_;
 };

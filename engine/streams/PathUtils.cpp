@@ -1,5 +1,8 @@
 #include "engine/streams/PathUtils.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 bool IsSeparator(unit16 u) {
@@ -114,5 +117,41 @@ string16 CombinePaths(const string16& base, const string16& relative) {
         }
     }
     if (result.Length() > 2 && result[0] == '.' && result[1] == delimiter) result.Erase(0, 2);
+    return result;
+}
+
+string16 JoinContainerPath(const string16& folder, const string16& relative) {
+    const bool rooted = !folder.Empty() && IsSeparator(folder[0]);
+    string16 joined = relative;
+    if (relative.Empty() || !IsSeparator(relative[0])) {
+        joined = folder;
+        joined.Append('/');
+        joined.Append(relative);
+    }
+    // The elements that remain, as (start, length) in `joined`.
+    std::vector<std::pair<int32_t, int32_t>> elements;
+    for (int32_t start = 0; start <= joined.Length();) {
+        int32_t end = start;
+        while (end < joined.Length() && !IsSeparator(joined[end]))
+            ++end;
+        const int32_t length = end - start;
+        const bool dot = length == 1 && joined[start] == '.';
+        const bool dotDot = length == 2 && joined[start] == '.' && joined[start + 1] == '.';
+        if (dotDot) {
+            if (!elements.empty()) elements.pop_back();
+        } else if (length > 0 && !dot) {
+            elements.emplace_back(start, length);
+        }
+        start = end + 1;
+    }
+    string16 result;
+    if (rooted) result.Append('/');
+    for (size_t i = 0; i < elements.size(); ++i) {
+        if (i > 0) result.Append('/');
+        result.Append(joined.CStr() + elements[i].first, elements[i].second);
+    }
+    // A trailing separator marks a folder; keep it.
+    if (!elements.empty() && !joined.Empty() && IsSeparator(joined[joined.Length() - 1]))
+        result.Append('/');
     return result;
 }

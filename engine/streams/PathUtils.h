@@ -22,3 +22,8 @@ void AppendPathDelimiter(string16& path);
 // Joins a relative path to a base folder and removes "element/../" pairs. An absolute relative
 // path ("/x", "\x", "c:\x") is returned as it is.
 string16 CombinePaths(const string16& base, const string16& relative);
+// The path of a file inside a container (an archive, a book) from the folder of the file that
+// names it and the name it uses: '\' becomes '/', empty and "." elements go, each ".." removes
+// the element before it (and is dropped at the top). A relative name that starts with '/' is
+// taken from the top of the container. The result starts with '/' only when the folder does.
+string16 JoinContainerPath(const string16& folder, const string16& relative);

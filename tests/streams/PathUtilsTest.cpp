@@ -88,3 +88,29 @@ TEST(PathUtils, DelimitersAndLastElement) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PathUtils, JoinContainerPath) {
+    const CombineCase cases[] = {
+        {"OEBPS/Text/", "../Images/a.jpg", "OEBPS/Images/a.jpg"},
+        {"OEBPS/Text/", "../Text/b.xhtml", "OEBPS/Text/b.xhtml"},
+        {"OEBPS/", "./css/./s.css", "OEBPS/css/s.css"},
+        {"OEBPS", "a.html", "OEBPS/a.html"},
+        {"", "a.html", "a.html"},
+        {"", "../../a.html", "a.html"},
+        {"OEBPS/", "/META-INF/container.xml", "META-INF/container.xml"},
+        {"OEBPS\\Text\\", "..\\a.html", "OEBPS/a.html"},
+        {"a//b/", "c", "a/b/c"},
+        {"/", "EPUB/font.otf", "/EPUB/font.otf"},
+        {"/", "/EPUB/font.otf", "/EPUB/font.otf"},
+        {"OEBPS/", "images/", "OEBPS/images/"},
+        {"OEBPS/", "", "OEBPS/"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(U8(JoinContainerPath(string16(c.base), string16(c.relative))), c.expected)
+            << c.base << " + " << c.relative;
+}
+
+}  // namespace

@@ -101,14 +101,14 @@ KsRef<KsStream> MemoryStreamOf(const std::string& bytes) {
                               KS_MODE_READ);
 }
 
-std::string ReadStreamBytes(KsStream& stream, uint32_t piece) {
+std::string ReadStreamBytes(KsStream& stream, ks_pos_t block) {
     std::string out;
-    std::vector<char> buffer(piece);
-    if (stream.SetPos(0) != 0) return out;
+    std::string buffer(block, '\0');
     for (;;) {
         ks_pos_t got = 0;
-        if (stream.Read(buffer.data(), piece, &got) != KS_OK || got == 0) break;
-        out.append(buffer.data(), got);
+        const KsStatus status = stream.Read(buffer.data(), block, &got);
+        out.append(buffer, 0, got);
+        if (status != KS_OK || got == 0) break;
     }
     return out;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/KsString.h"
+#include "engine/streams/KsStream.h"
 
 // The corpus folder of real books, or "" when it is not there (corpus checks then skip).
 // QUILLET_CORPUS in the environment overrides the configured folder.
@@ -51,11 +52,8 @@ std::string U8(const string16& text);
 // return TestCaseName(p.param.what); }).
 std::string TestCaseName(const std::string& what);
 
-class KsStream;
-template <typename T>
-class KsRef;
 // A read-only memory stream holding a copy of the bytes.
 KsRef<KsStream> MemoryStreamOf(const std::string& bytes);
-// Every byte of a stream from its start, read in pieces of `piece` bytes (up to the first failed
-// or empty read).
-std::string ReadStreamBytes(KsStream& stream, uint32_t piece = 4096);
+// Everything a stream gives from its position on, read in blocks of `block` bytes until a read
+// fails or gives nothing.
+std::string ReadStreamBytes(KsStream& stream, ks_pos_t block = 4096);
