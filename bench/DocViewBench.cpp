@@ -1,6 +1,7 @@
 // Whole-book loading through the reader's view, with the shipped fonts (so every element gets its
-// computed style, font and render method): the large MOBI of the corpus and a 20 MB plain text,
-// from path to finished document, in MB/s of file. bench/compare-load.sh runs the same
+// computed style, font and render method): the large MOBI of the corpus, the same book as an EPUB
+// of 81 chapters (its markup cut at the page breaks by the tests' EPUB writer) and a 20 MB plain
+// text, from path to finished document, in MB/s of file. bench/compare-load.sh runs the same
 // loads under /usr/bin/time (wall time, peak memory) beside libmobi and libxml2.
 #include <benchmark/benchmark.h>
 
@@ -8,9 +9,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/BookMarkup.h"
 #include "engine/core/StringConvert.h"
 #include "engine/graphics/KsFontManager.h"
 #include "engine/view/KsDocView.h"
+#include "tests/support/books/EpubWriter.h"
 
 namespace {
 
@@ -63,6 +66,20 @@ bool InstallShippedFonts() {
     return installed;
 }
 
+// The large book's markup as an EPUB, written once.
+std::string BigEpub() {
+    static const std::string path = [] {
+        const std::string p = "/tmp/quillet-bench-big-alice.epub";
+        const std::string book = MakeEpubFromHtml(BigBookMarkup(), "Alice", "Lewis Carroll");
+        FILE* file = std::fopen(p.c_str(), "wb");
+        if (!file) return std::string();
+        const bool written = std::fwrite(book.data(), 1, book.size(), file) == book.size();
+        std::fclose(file);
+        return written ? p : std::string();
+    }();
+    return path;
+}
+
 void LoadBook(benchmark::State& state, const std::string& path) {
     if (!InstallShippedFonts()) {
         state.SkipWithError("the shipped fonts cannot be registered");
@@ -88,11 +105,15 @@ void LoadBook(benchmark::State& state, const std::string& path) {
 void BM_LoadDocumentBigMobi(benchmark::State& state) {
     LoadBook(state, CorpusBook());
 }
+void BM_LoadDocumentBigEpub(benchmark::State& state) {
+    LoadBook(state, BigEpub());
+}
 void BM_LoadDocumentText20MB(benchmark::State& state) {
     LoadBook(state, TwentyMegabyteText());
 }
 
 BENCHMARK(BM_LoadDocumentBigMobi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDocumentBigEpub)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadDocumentText20MB)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,7 +5,8 @@
 # side by side in one run with libmobi's decode (mobitool -7 -d) and libxml2's HTML parse of the
 # decoded markup (xmllint --html --noout). Wall time and peak memory of whole processes, the
 # median of 5 runs each; then the goals: quillet's time against mobitool + xmllint, and its peak
-# against a third of xmllint's. Also a 20 MB plain text through the view.
+# against a third of xmllint's. Also the same book as an EPUB of 81 chapters (its markup cut at
+# the page breaks by quillet-make-book --format epub) and a 20 MB plain text through the view.
 # Run from the repository root after building: bench/compare-load.sh [BUILD_DIR] (build-test/ by
 # default). Installs the peer tools it needs (libmobi-tools, libxml2-utils).
 set -euo pipefail
@@ -34,17 +35,22 @@ paragraph = ("Alice was beginning to get very tired of sitting by her sister on 
 with open(sys.argv[1], "w") as f:
     f.write(paragraph * (20 * 1024 * 1024 // len(paragraph) + 1))
 PY
-echo "book: $(stat -c %s "$book") bytes; its markup: $(stat -c %s "$markup") bytes"
+"$build"/tools/quillet-make-book --format epub --title "Alice" --author "Lewis Carroll" \
+    "$markup" "$work/book.epub"
+echo "book: $(stat -c %s "$book") bytes; its markup: $(stat -c %s "$markup") bytes;" \
+    "as EPUB: $(stat -c %s "$work/book.epub") bytes"
 echo "styles of the loaded book: $("$build"/tools/quillet-cli tree --stats "$book" | tr '\n' ' ')"
 
 read -r q_s q_kb < <(median "$build"/tools/quillet-cli tree --stats "$book")
 read -r m_s m_kb < <(median mobitool -7 -d -o "$work" "$work/book.mobi")
 read -r x_s x_kb < <(median xmllint --html --noout "$markup")
+read -r e_s e_kb < <(median "$build"/tools/quillet-cli tree --stats "$work/book.epub")
 read -r t_s t_kb < <(median "$build"/tools/quillet-cli tree --stats "$work/text.txt")
 printf '%-40s %8s %10s\n' "" "seconds" "peak KB"
 printf '%-40s %8s %10s\n' "quillet LoadDocument, styled (mobi)" "$q_s" "$q_kb"
 printf '%-40s %8s %10s\n' "libmobi mobitool -7 -d" "$m_s" "$m_kb"
 printf '%-40s %8s %10s\n' "libxml2 xmllint --html --noout" "$x_s" "$x_kb"
+printf '%-40s %8s %10s\n' "quillet LoadDocument, styled (epub)" "$e_s" "$e_kb"
 printf '%-40s %8s %10s\n' "quillet LoadDocument (20 MB text)" "$t_s" "$t_kb"
 python3 - "$q_s" "$q_kb" "$m_s" "$x_s" "$x_kb" <<'PY'
 import sys

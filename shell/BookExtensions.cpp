@@ -3,11 +3,9 @@
 #include <algorithm>
 
 const std::vector<std::string>& AcceptedBookExtensions() {
-    // FIXME: ".epub", ".zip" and ".fb2.zip" (ZIP archives), ".chm" and ".rtf" join the list as the
-    // engine learns to read them; today they would only show an error document.
     static const std::vector<std::string> extensions = {
-        ".mobi", ".azw",  ".azw3",  ".prc", ".pdb", ".fb2",
-        ".htm",  ".html", ".xhtml", ".txt", ".pml", ".tcr",
+        ".mobi", ".azw",  ".azw3",  ".prc", ".pdb",   ".fb2",   ".htm",  ".html", ".xhtml",
+        ".txt",  ".pml",  ".tcr",   ".epub", ".zip",  ".htmlz", ".pmlz", ".chm",  ".rtf",
     };
     return extensions;
 }

@@ -135,3 +135,14 @@ string16 UrlDecode(const string16& text) {
     }
     return out;
 }
+
+bool HasUrlScheme(const string16& link) {
+    for (int32_t i = 0; i < link.Length(); ++i) {
+        const unit16 u = link[i];
+        if (u == ':') return i >= 2;
+        const bool letter = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+        const bool other = (u >= '0' && u <= '9') || u == '+' || u == '-' || u == '.';
+        if (!letter && !(other && i > 0)) return false;
+    }
+    return false;
+}

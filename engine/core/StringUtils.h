@@ -28,3 +28,7 @@ string16 TruncateAtWord(const string16& text, int32_t limit);
 // Replaces %XX escapes. A run of escapes that forms UTF-8 is decoded as UTF-8; other escaped
 // bytes become the unit of their value. '%' without two hex digits, and %00, stay as they are.
 string16 UrlDecode(const string16& text);
+
+// Whether a link starts with a URL scheme ("http:", "mailto:", "data:"): a letter, then letters,
+// digits, '+', '-' or '.', then ':'. One letter before ':' is a drive ("c:"), not a scheme.
+bool HasUrlScheme(const string16& link);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/StringConvert.h"
+#include "engine/core/StringUtils.h"
 #include "engine/streams/PathUtils.h"
 
 namespace {
@@ -38,7 +39,8 @@ void ldomDocumentFragmentWriter::setCodeBase(const string16& filePath) {
 string16 ldomDocumentFragmentWriter::inCodeBase(const string16& path) const {
     // A file at the top of the book has the folder ".\", which is no folder for the path map.
     if (codeBaseDir_.Empty() || codeBaseDir_ == ".\\" || codeBaseDir_ == "./") return path;
-    return CombinePaths(codeBaseDir_, path);
+    // "../Images/a.jpg" of a file in OEBPS/Text/ is OEBPS/Images/a.jpg of the book.
+    return JoinContainerPath(codeBaseDir_, path);
 }
 
 string16 ldomDocumentFragmentWriter::pathKey(const string16& path) const {
@@ -54,15 +56,21 @@ string16 ldomDocumentFragmentWriter::convertId(const string16& id) const {
 }
 
 string16 ldomDocumentFragmentWriter::convertHref(const string16& href) const {
-    if (href.Find("://") >= 0) return href;
+    if (href.Find("://") >= 0 || HasUrlScheme(href)) return href;
     // Split first: an anchor of this file ("#x") has no file part to join to the folder.
     const int32_t hash = href.FindUnit('#');
     const string16 file = hash >= 0 ? href.Substr(0, hash) : href;
     const string16 anchor = hash >= 0 ? href.Substr(hash + 1) : string16();
     string16 prefix;
     if (!file.Empty()) {
-        auto found = pathPrefixes_.find(pathKey(inCodeBase(file)));
-        if (found == pathPrefixes_.end()) return href;
+        const string16 path = inCodeBase(UrlDecode(file));
+        auto found = pathPrefixes_.find(pathKey(path));
+        if (found == pathPrefixes_.end()) {
+            // A file that is not merged (an image, a stylesheet, a page outside the reading
+            // order) is named by its path in the book, so that it opens from the book's
+            // container whatever folder the linking file was in.
+            return hash >= 0 ? path + href.Substr(hash) : path;
+        }
         prefix = found->second;
     } else {
         prefix = codeBasePrefix_;

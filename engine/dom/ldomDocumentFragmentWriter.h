@@ -28,7 +28,8 @@ public:
     // An id of the current file as it is in the merged document.
     string16 convertId(const string16& id) const;
     // A link of the current file as it is in the merged document: "#prefix_anchor" for links
-    // into merged files; others unchanged.
+    // into merged files; the file's path in the book (with its "#anchor") for other files of
+    // the book; links with a scheme ("http://", "mailto:") unchanged.
     string16 convertHref(const string16& href) const;
     // The style text collected from the current file's "style" elements (UTF-8).
     const string8& collectedStyleText() const { return styleText_; }

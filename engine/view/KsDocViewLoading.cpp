@@ -2,7 +2,7 @@
 // chain, the document properties of the file, and the message documents of failed loads.
 #include <memory>
 
-#include "engine/books/BookFormatsPending.h"
+#include "engine/books/EpubBook.h"
 #include "engine/books/KsCHMContainer.h"
 #include "engine/books/PdbBook.h"
 #include "engine/core/Log.h"
@@ -14,12 +14,15 @@
 #include "engine/streams/KsDirectoryContainer.h"
 #include "engine/streams/KsFileStream.h"
 #include "engine/streams/KsTCRStream.h"
+#include "engine/streams/KsZipArc.h"
 #include "engine/streams/PathUtils.h"
+#include "engine/text/ZipEntryNames.h"
 #include "engine/view/ArchiveEntryChoice.h"
 #include "engine/view/DocFormat.h"
 #include "engine/view/KsDocView.h"
 #include "engine/view/KsDocumentImport.h"
 #include "engine/view/LoadChmBook.h"
+#include "engine/view/LoadEpubBook.h"
 #include "engine/view/LoadPdbBook.h"
 #include "engine/view/ViewSettingsKeys.h"
 
@@ -82,13 +85,19 @@ bool KsDocView::LoadDocument(string16 path) {
             LogError("Cannot open archive file %s", Utf8(archivePath).c_str());
             return false;
         }
-        KsRef<KsContainer> archive = OpenArchive(archiveStream);
+        KsRef<KsZipArc> archive =
+            OpenArchive(archiveStream, ZipNameCharset::Legacy, DecodeDosZipName);
         if (!archive) {
             LogError("Cannot read archive contents from %s", Utf8(archivePath).c_str());
             return false;
         }
         container_ = archive;
         KsRef<KsStream> item = archive->OpenStream(itemPath, KS_MODE_READ);
+        if (!item) {
+            // EPUB books write UTF-8 names without saying so.
+            archive->SetNameCharset(ZipNameCharset::Utf8);
+            item = archive->OpenStream(itemPath, KS_MODE_READ);
+        }
         if (!item) {
             LogError("Cannot open archive file item stream %s", Utf8(itemPath).c_str());
             return false;
@@ -157,7 +166,8 @@ bool KsDocView::openStream(KsRef<KsStream> stream) {
         return openBookContainer(doc_format_chm);
     }
     (void)stream_->SetPos(0);
-    if (KsRef<KsContainer> archive = OpenArchive(stream_)) return openArchiveOfBooks(archive);
+    if (KsRef<KsContainer> archive = OpenArchive(stream_, ZipNameCharset::Legacy, DecodeDosZipName))
+        return openArchiveOfBooks(archive);
     (void)stream_->SetPos(0);
     if (KsRef<KsStream> unpacked = OpenTcrStream(stream_)) {
         // The text import takes its title from the stream's name.
@@ -193,7 +203,7 @@ bool KsDocView::openBookContainer(int formatId) {
     setFormatId(formatId);
     applyStyleSheet();
     const bool epub = formatId == doc_format_epub;
-    const bool loaded = epub ? LoadEpubBook(stream_, doc_.get(), loadObserver_, this)
+    const bool loaded = epub ? LoadEpubBook(stream_, *doc_, loadObserver_)
                              : LoadChmBook(stream_, *doc_, loadObserver_);
     if (!loaded) {
         setFormatId(doc_format_none);

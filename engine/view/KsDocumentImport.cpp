@@ -197,3 +197,16 @@ bool KsDocumentImport::finish() {
     if (used_) used_->finish();
     return importedParts_ > 0;
 }
+
+bool KsDocumentImport::parseBookFile(const KsBookPart& file, KsXMLParserCallback& reader) {
+    if (!file.stream || file.stream->SetPos(0) != 0) return false;
+    std::unique_ptr<KsXMLParser> parser;
+    if (file.parser == KsPartParser::Html)
+        parser = std::make_unique<KsHTMLParser>(file.stream, &reader);
+    else
+        parser = std::make_unique<KsXMLParser>(file.stream, &reader, XmlRootCheck::AnyXml);
+    // The format is known: the check only finds the charset (byte-order mark, declaration).
+    (void)parser->CheckFormat();
+    if (!file.charset.Empty()) parser->SetCharset(file.charset.CStr());
+    return parser->Parse();
+}

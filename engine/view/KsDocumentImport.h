@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/books/BookFileParser.h"
 #include "engine/books/KsBookPart.h"
 #include "engine/css/ldomDocumentWriterStyles.h"
 
@@ -44,7 +45,7 @@ enum class KsPartPaths {
 // finish() is the explicit end of the document (open elements closed, render methods of the
 // whole tree, the memory report); nothing happens in the destructor. The document must outlive
 // the import.
-class KsDocumentImport final : public KsBookPartSink {
+class KsDocumentImport final : public KsBookPartSink, public BookFileParser {
 public:
     explicit KsDocumentImport(ldomDocument& document, KsLoadingCallback* progress = nullptr);
     ~KsDocumentImport() override;
@@ -76,6 +77,10 @@ public:
 
     // Ends the document; true when any text was parsed.
     bool finish();
+
+    // A container's own file (package, contents, encryption list) parsed into one of its
+    // readers with the XML or HTML parser; the document is not touched.
+    bool parseBookFile(const KsBookPart& file, KsXMLParserCallback& reader) override;
 
 private:
     std::unique_ptr<KsFileFormatParser> makeParser(int candidate, const KsRef<KsStream>& stream);

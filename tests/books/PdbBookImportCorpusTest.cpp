@@ -12,7 +12,6 @@
 #include "engine/books/KsPDBContainer.h"
 #include "engine/books/PDBFile.h"
 #include "engine/dom/ldomDocument.h"
-#include "engine/dom/ldomPathPosition.h"
 #include "engine/graphics/KsImageSource.h"
 #include "engine/streams/KsFileStream.h"
 #include "engine/view/LoadPdbBook.h"
@@ -55,45 +54,6 @@ std::string ExpectedTextPath(const std::string& file) {
            file.substr(file.find('/') + 1) + ".txt";
 }
 
-// The text of the tree, a line break at every block and line break element. Without computed
-// styles, elements the name tables do not know (such as MOBI's "font") are taken as inline, as
-// HTML has them.
-std::string TreeText(ldomDocument& doc) {
-    std::string text;
-    ldomPathPosition cursor(ldomPosition(doc.getRootNode(), -1));
-    while (cursor.nextNode()) {
-        const ldomNode* node = cursor.getNode();
-        if (node->isText()) {
-            text += U8(node->text());
-            continue;
-        }
-        const CssDisplay display = doc.nodeDisplay(node);
-        if ((display != CssDisplay::Inline && display != CssDisplay::Inherit) ||
-            node->isNodeName("br"))
-            text += "\n";
-    }
-    return text;
-}
-
-// The reference converter turns the straight quotes of plain-text books into typographic ones;
-// the books themselves hold straight quotes, so both sides are compared with straight quotes.
-std::string StraightQuotes(const std::string& utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        if (utf8.compare(i, 2, "\xe2\x80") == 0 && i + 2 < utf8.size()) {
-            const unsigned char last = static_cast<unsigned char>(utf8[i + 2]);
-            if (last == 0x98 || last == 0x99 || last == 0x9C || last == 0x9D) {
-                out += last <= 0x99 ? '\'' : '"';
-                i += 2;
-                continue;
-            }
-        }
-        out += utf8[i];
-    }
-    return out;
-}
-
 enum class BookText { Html, PlainOrPml };
 
 void CheckWords(BookText which) {
@@ -115,7 +75,7 @@ void CheckWords(BookText which) {
         ASSERT_TRUE(std::filesystem::exists(expectedPath)) << expectedPath;
         const std::vector<std::string> expected =
             SplitWords(StraightQuotes(ReadFileBytes(expectedPath)));
-        const std::vector<std::string> ours = SplitWords(StraightQuotes(TreeText(*doc)));
+        const std::vector<std::string> ours = SplitWords(StraightQuotes(DocumentBlockText(*doc)));
         const double ratio = InOrderWordRatio(expected, ours);
         std::printf("%-45s %-5s %8zu %8zu %7.2f%%\n", file.c_str(), PdbContentKindName(kind),
                     expected.size(), ours.size(), 100.0 * ratio);

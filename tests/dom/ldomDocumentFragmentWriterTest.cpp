@@ -78,7 +78,7 @@ TEST(FragmentWriter, MergesFilesWithPrefixesAndStylesheets) {
               "        \", \"\n"
               "        <a href=\"#_doc_fragment_1\">top</a>\n"
               "        \", \"\n"
-              "        <a href=\"other.html#z\">out</a>\n"
+              "        <a href=\"OEBPS/other.html#z\">out</a>\n"
               "      </p>\n"
               "    </body>\n"
               "  </DocFragment>\n"
@@ -104,6 +104,26 @@ TEST(FragmentWriter, ConvertsLinksOfFilesAtTheTopOfTheBook) {
     book.fragments().setCodeBase(U16("unknown.html"));
     EXPECT_EQ(U8(book.fragments().convertHref(U16("#sec"))), "#sec");
     EXPECT_EQ(U8(book.fragments().convertId(U16("sec"))), "sec");
+    book.finish();
+}
+
+// Files in other folders: links and pictures name the book's files by their path in the book.
+TEST(FragmentWriter, LinksBetweenFoldersAreNormalised) {
+    MergedBook book;
+    book.addPrefix("OEBPS/Text/ch1.xhtml", "f0");
+    book.addPrefix("OEBPS/Text/ch 2.xhtml", "f1");
+    book.fragments().setCodeBase(U16("OEBPS/Text/ch1.xhtml"));
+    const char* const cases[][2] = {
+        {"../Text/ch%202.xhtml#x", "#f1_x"},
+        {"./ch1.xhtml", "#f0"},
+        {"../Images/a.jpg", "OEBPS/Images/a.jpg"},
+        {"../../Images/../Styles/s.css", "Styles/s.css"},
+        {"notes.xhtml#n1", "OEBPS/Text/notes.xhtml#n1"},
+        {"mailto:a@b.org", "mailto:a@b.org"},
+        {"data:image/png;base64,AAAA", "data:image/png;base64,AAAA"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(U8(book.fragments().convertHref(U16(c[0]))), c[1]) << c[0];
     book.finish();
 }
 

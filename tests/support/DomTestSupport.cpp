@@ -10,6 +10,7 @@
 #include "engine/dom/ldomTreeDump.h"
 #include "engine/streams/KsMemoryStream.h"
 #include "engine/view/KsDocumentImport.h"
+#include "tests/support/TestSupport.h"
 
 std::unique_ptr<ldomDocument> MakeTestDocument() {
     auto document = std::make_unique<ldomDocument>();
@@ -171,4 +172,27 @@ std::string ChildrenTreeText(ldomDocument& document, const char* elementName) {
     }
     ADD_FAILURE() << "no element " << elementName;
     return std::string();
+}
+
+std::string DocumentBlockText(ldomDocument& document, HiddenText hidden) {
+    std::string text;
+    ldomPathPosition cursor(ldomPosition(document.getRootNode(), -1));
+    for (bool more = cursor.nextNode(); more;) {
+        const ldomNode* node = cursor.getNode();
+        if (node->isText()) {
+            text += U8(node->text());
+            more = cursor.nextNode();
+            continue;
+        }
+        const CssDisplay display = document.nodeDisplay(node);
+        if (hidden == HiddenText::Skip && display == CssDisplay::None) {
+            more = cursor.nextAfterSubtree();
+            continue;
+        }
+        if ((display != CssDisplay::Inline && display != CssDisplay::Inherit) ||
+            node->isNodeName("br"))
+            text += "\n";
+        more = cursor.nextNode();
+    }
+    return text;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/books/KsBookPart.h"
 #include "engine/dom/ldomDocument.h"
+#include "engine/view/KsDocumentImport.h"
 
 // A fresh document with the built-in element, attribute and namespace tables.
 std::unique_ptr<ldomDocument> MakeTestDocument();
@@ -31,3 +32,17 @@ std::unique_ptr<ldomDocument> ParseMarkupText(const std::string& text, KsPartPar
 // the document's first element of that name.
 std::string TreeText(const ldomNode* node);
 std::string ChildrenTreeText(ldomDocument& document, const char* elementName);
+
+// The text of a document's tree, a line break at every block and line break element. Without
+// computed styles, elements the name tables do not know (such as MOBI's "font") are taken as
+// inline, as HTML has them. HiddenText::Skip leaves out elements whose display is none (with
+// computed styles: what the book's stylesheets hide).
+enum class HiddenText { Keep, Skip };
+std::string DocumentBlockText(ldomDocument& document, HiddenText hidden = HiddenText::Keep);
+
+// The view's one import path over a scratch document: the parser a book container asks to read
+// its own files (package, contents; BookFileParser) in tests of the containers.
+struct ScratchImport {
+    std::unique_ptr<ldomDocument> document = MakeTestDocument();
+    KsDocumentImport import{*document};
+};

@@ -84,3 +84,20 @@ double InOrderWordRatio(const std::vector<std::string>& expected,
     const long bound = std::max(0L, (n + m - limit) / 2);
     return std::min(1.0, static_cast<double>(bound) / static_cast<double>(n));
 }
+
+std::string StraightQuotes(const std::string& utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8.compare(i, 2, "\xe2\x80") == 0 && i + 2 < utf8.size()) {
+            const unsigned char last = static_cast<unsigned char>(utf8[i + 2]);
+            if (last == 0x98 || last == 0x99 || last == 0x9C || last == 0x9D) {
+                out += last <= 0x99 ? '\'' : '"';
+                i += 2;
+                continue;
+            }
+        }
+        out += utf8[i];
+    }
+    return out;
+}

@@ -15,3 +15,7 @@ std::vector<std::string> SplitWords(const std::string& utf8);
 // then returns an upper bound, which is below that.
 double InOrderWordRatio(const std::vector<std::string>& expected,
                         const std::vector<std::string>& actual, long maxEdits = -1);
+
+// Typographic single and double quotes (U+2018, U+2019, U+201C, U+201D) as straight ones: the
+// reference converter makes plain-text quotes typographic, the books hold straight ones.
+std::string StraightQuotes(const std::string& utf8);

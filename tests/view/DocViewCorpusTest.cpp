@@ -56,10 +56,18 @@ Expect Expectation(const CorpusEntry& entry, int& formatId) {
         // document.
         return Contains(entry.note, "malformed") ? Expect::Survives : Expect::Opens;
     }
-    if (f == "FB2") formatId = 1;
-    if (f == "HTML/XHTML") formatId = 5;
-    if (f == "plain text" || f == "TCR" || f == "Palm Markup Language") formatId = 2;
+    if (f == "FB2" || f == "FB2 in ZIP") formatId = 1;
+    if (f == "HTML/XHTML" || Contains(f, "HTML in ZIP")) formatId = 5;
+    if (f == "plain text" || f == "TCR" || f == "Palm Markup Language" || Contains(f, "PML in ZIP"))
+        formatId = 2;
     if (f == "RTF") formatId = 3;
+    if (Contains(f, "EPUB")) {
+        formatId = 4;
+        // Books made to be malformed open with what can be read, or end in an error document
+        // (EpubCorpus checks which).
+        if (Contains(entry.file, "versone-malformed") || Contains(entry.file, "workarounds"))
+            return Expect::Survives;
+    }
     return formatId >= 0 ? Expect::Opens : Expect::Refused;
 }
 
@@ -109,10 +117,11 @@ TEST(DocViewCorpus, EveryFileLoadsOrIsRefusedHonestly) {
             if (auto t = titles.find(entry.file); t != titles.end() && Contains(f, "MOBI")) {
                 EXPECT_EQ(out.title, t->second) << entry.file;
             }
-            if (entry.format == "FB2" || entry.format == "RTF") {
+            if (entry.format == "FB2" || entry.format == "RTF" || entry.format == "FB2 in ZIP" ||
+                Contains(f, "EPUB")) {
                 EXPECT_FALSE(out.title.empty()) << entry.file;
             }
-            if (entry.format == "FB2") {
+            if (entry.format == "FB2" || entry.format == "FB2 in ZIP") {
                 EXPECT_FALSE(out.authors.empty()) << entry.file;
             }
             // The converter wrote the author into a meta element of the page's head.

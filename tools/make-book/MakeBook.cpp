@@ -1,5 +1,6 @@
 // quillet-make-book: turns a plain UTF-8 text into a MOBI, PalmDOC or eReader book with the
-// project's own PDB writer (the one the tests use). It made samples/alice-chapter1.mobi.
+// project's own PDB writer (the one the tests use), or an HTML text into an EPUB book cut into
+// chapters. It made samples/alice-chapter1.mobi.
 #include <png.h>
 
 #include <cstdio>
@@ -10,14 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/books/EpubWriter.h"
 #include "tests/support/books/PdbBookWriter.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: quillet-make-book [--format mobi|palmdoc|ereader] "
+    "usage: quillet-make-book [--format mobi|palmdoc|ereader|epub] "
     "[--compression none|palmdoc|zlib|huff] [--title TEXT] [--author TEXT] [--language CODE] "
-    "[--html] [--cover] [--record-size N] [--trailing-entries] TEXT_FILE OUT_FILE\n";
+    "[--html] [--cover] [--record-size N] [--trailing-entries] TEXT_FILE OUT_FILE\n"
+    "  --format epub: TEXT_FILE is HTML (cut into chapters at its MOBI page breaks) when it\n"
+    "  starts with '<', else plain text made HTML as --html does\n";
 
 int Usage() {
     std::fputs(kUsage, stderr);
@@ -110,6 +114,38 @@ std::string BigEndian32(uint32_t v) {
     return out;
 }
 
+std::string ReadFile(const std::string& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    ok = static_cast<bool>(in);
+    return text.str();
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+int WriteEpub(const std::string& input, const std::string& output, std::string title,
+              const std::string& author) {
+    bool ok = false;
+    std::string text = ReadFile(input, ok);
+    if (!ok) {
+        std::fprintf(stderr, "quillet-make-book: cannot read %s\n", input.c_str());
+        return 2;
+    }
+    if (title.empty()) title = "Untitled";
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos || text[first] != '<') text = TextToHtml(text, title);
+    if (!WriteFile(output, MakeEpubFromHtml(text, Escape(title), Escape(author)))) {
+        std::fprintf(stderr, "quillet-make-book: cannot write %s\n", output.c_str());
+        return 2;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,6 +187,7 @@ int main(int argc, char** argv) {
         }
     }
     if (files.size() != 2) return Usage();
+    if (format == "epub") return WriteEpub(files[0], files[1], title, author);
 
     if (format == "mobi")
         recipe.kind = PdbBookKind::Mobi;

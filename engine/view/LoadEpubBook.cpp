@@ -1,0 +1,112 @@
+#include "engine/view/LoadEpubBook.h"
+
+#include "engine/books/EpubBook.h"
+#include "engine/core/Log.h"
+#include "engine/core/StringConvert.h"
+#include "engine/css/CssFontFaceScanner.h"
+#include "engine/css/CssImportSource.h"
+#include "engine/dom/ldomDocument.h"
+#include "engine/graphics/KsImageSource.h"
+#include "engine/streams/KsMemoryStream.h"
+#include "engine/streams/PathUtils.h"
+#include "engine/view/BookTocPlacement.h"
+#include "engine/view/KsDocumentImport.h"
+
+namespace {
+
+std::string Utf8(const string16& text) {
+    return String16ToUtf8(text).CStr();
+}
+
+// What a book encrypted with anything but a font obfuscation shows instead of its text.
+constexpr char kEncryptedContent[] =
+    "<html><body><h3>Encrypted content</h3><hr/>"
+    "<p>This document is encrypted (has DRM protection).</p>"
+    "<p>Tarnivelle doesn't support reading of DRM protected books.</p>"
+    "<p>To read this book, please use software recommended by book seller.</p>"
+    "<hr/><p></p></body></html>";
+
+bool WriteEncryptedContentDocument(KsDocumentImport& import) {
+    LogError("EPUB document contains encrypted items");
+    KsBookPart part;
+    part.stream =
+        CreateMemoryStream(kEncryptedContent, sizeof kEncryptedContent - 1, MemoryCopy::Wrap);
+    part.parser = KsPartParser::Html;
+    part.charset = string16("utf-8");
+    const bool written = import.import(part) == KsImportStatus::Parsed;
+    return import.finish() && written;
+}
+
+void AddFonts(const std::vector<CssFontFaceRule>& rules, KsEmbeddedFontList& fonts) {
+    for (const CssFontFaceRule& rule : rules)
+        fonts.add(rule.url, rule.family, rule.bold, rule.italic);
+}
+
+// The cover image, when it exists and decodes, becomes "doc.cover.file".
+void SetCover(const EpubBook& book, ldomDocument& document) {
+    const string16 path = book.coverImagePath();
+    if (path.Empty()) return;
+    LogInfo("EPUB coverpage file: %s", Utf8(path).c_str());
+    KsRef<KsStream> stream = book.container()->OpenStream(path, KS_MODE_READ);
+    KsImageSourceRef image = stream ? CreateStreamImageSource(nullptr, stream) : nullptr;
+    if (!image || image->GetWidth() <= 0 || image->GetHeight() <= 0) {
+        LogError("EPUB coverpage image cannot be read: %s", Utf8(path).c_str());
+        return;
+    }
+    LogInfo("EPUB coverpage image is correct: %d x %d", image->GetWidth(), image->GetHeight());
+    document.getProps()->writeText("doc.cover.file", path);
+}
+
+// The fonts of the book: the @font-face rules of the manifest's stylesheets, then of each part's
+// own style elements (which the merge keeps in the part's "stylesheet" element).
+KsEmbeddedFontList CollectFonts(const EpubBook& book, ldomDocument& document,
+                                const std::vector<BookPart>& parts) {
+    KsEmbeddedFontList fonts;
+    for (const string16& path : book.styleSheetPaths()) {
+        string8 css;
+        if (ReadStyleSheetStream(book.container()->OpenStream(path, KS_MODE_READ), css))
+            AddFonts(ScanFontFaceRules(css, ExtractPath(path)), fonts);
+    }
+    for (const BookPart& part : parts) {
+        ldomNode* fragment = document.getNodeById(part.fragmentId);
+        ldomNode* styles = fragment ? fragment->firstChild() : nullptr;
+        if (!styles || !styles->isElement() || !styles->isNodeName("stylesheet")) continue;
+        AddFonts(ScanFontFaceRules(String16ToUtf8(styles->text()), ExtractPath(part.path)), fonts);
+    }
+    return fonts;
+}
+
+}  // namespace
+
+bool LoadEpubBook(KsRef<KsStream> stream, ldomDocument& document, KsLoadingCallback* progress) {
+    KsDocumentImport import(document, progress);
+    EpubBook book;
+    const EpubBook::OpenResult opened = book.open(std::move(stream), import);
+    if (opened == EpubBook::OpenResult::Encrypted) return WriteEncryptedContentDocument(import);
+    if (opened != EpubBook::OpenResult::Opened) {
+        LogError("EPUB book cannot be read: %s", EpubOpenResultText(opened));
+        return false;
+    }
+    document.setContainer(book.container());
+    book.package().writeMetadata(*document.getProps());
+    SetCover(book, document);
+    // There is no cache file to reopen; this leaves the document ready for a fresh parse.
+    (void)document.openFromCache(progress);
+
+    const std::vector<BookPart> parts = book.parts();
+    if (parts.empty()) {
+        LogError("EPUB book has no text documents");
+        return false;
+    }
+    import.beginParts(KsMergeWriter::Plain);
+    const int merged = book.importParts(import);
+    const bool finished = import.finish();
+    LogDebug("EPUB: %d documents merged", merged);
+    PlaceBookToc(document, book.readToc(import), parts);
+    KsEmbeddedFontList fonts = CollectFonts(book, document, parts);
+    if (fonts.length() > 0) {
+        document.getEmbeddedFontList() = fonts;
+        document.registerEmbeddedFonts();
+    }
+    return finished && merged > 0;
+}
