@@ -100,7 +100,7 @@ bool KsDocView::recallNumberedBookmark(int number) {
     const ldomPosition position = ldomPosition::fromString(doc_.get(), bookmark->startPos);
     if (position.isNull()) return false;
     int y = 0;
-    if (!positionY(position, y) || pageIndexForY(y) != currentPageIndex())
+    if (!positionToY(position, y) || pageIndexForY(y) != currentPageIndex())
         (void)savePosToNavigationHistory();
     jumpToBookmark(position);
     rebuildBookmarkRanges();

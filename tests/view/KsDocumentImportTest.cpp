@@ -135,7 +135,8 @@ TEST(KsDocumentImport, PartPathsMayMatchInAnyCase) {
         ldomNode* link = FirstElement(*doc, "a");
         ASSERT_TRUE(link);
         EXPECT_EQ(U8(link->attrValue("href")),
-                  paths == KsPartPaths::IgnoreCase ? "#_doc_fragment_0_x" : "ONE.HTM#x");
+                  // Unmatched, the link names the file by its path in the book.
+                  paths == KsPartPaths::IgnoreCase ? "#_doc_fragment_0_x" : "/dir/ONE.HTM#x");
     }
 }
 
