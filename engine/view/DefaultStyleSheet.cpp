@@ -28,6 +28,10 @@ string8 DefaultStyleSheet() {
         "body { text-align: justify; text-indent: 2em }\n"
         "cite { margin-left: 30%; margin-right: 4%; text-align: justify; text-indent: 0px; "
         "margin-top: 20px; margin-bottom: 20px; font-family: Times New Roman, serif }\n"
+        // A FictionBook citation is a block of its own; an HTML cite names a work inside a line.
+        "p cite, li cite, td cite, th cite, dd cite, dt cite, span cite, a cite, i cite, em cite, "
+        "b cite, strong cite, h1 cite, h2 cite, h3 cite, h4 cite, h5 cite, h6 cite { display: "
+        "inline; margin: 0; font-family: inherit }\n"
         "td, th { text-indent: 0px; font-size: 80%; margin-left: 2px; margin-right: 2px; "
         "margin-top: 2px; margin-bottom: 2px; text-align: left; padding: 5px }\n"
         "th { font-weight: bold }\n"
@@ -40,8 +44,9 @@ string8 DefaultStyleSheet() {
         "page-break-after: auto }\n"
         "body[name=\"notes\"] section[id] title p { text-align: left; display: inline }\n"
         "body[name=\"notes\"] section[id] empty-line { display: inline }\n"
-        "code, pre { display: block; white-space: pre; font-family: \"Courier New\", monospace "
-        "}\n"
+        "pre { display: block; white-space: pre; font-family: \"Courier New\", monospace }\n"
+        // Code in running text (FB2's code, HTML's code) stays in its line.
+        "code { font-family: \"Courier New\", monospace }\n"
         // The head of an HTML book (its title, style and script texts) is no text of the book.
         "head { display: none }\n"
         // Ordered lists count their items.

@@ -15,6 +15,19 @@
 
 namespace {
 
+// The words around the first place where the pages stop reading the book's words, for the
+// failure message.
+std::string FirstDifference(const std::vector<std::string>& expected,
+                            const std::vector<std::string>& actual) {
+    size_t i = 0;
+    while (i < expected.size() && i < actual.size() && expected[i] == actual[i]) ++i;
+    std::string text = "\n  book:  ";
+    for (size_t k = i < 5 ? 0 : i - 5; k < expected.size() && k < i + 8; ++k) text += expected[k] + " ";
+    text += "\n  pages: ";
+    for (size_t k = i < 5 ? 0 : i - 5; k < actual.size() && k < i + 8; ++k) text += actual[k] + " ";
+    return text;
+}
+
 struct Size {
     int width, height;
 };
@@ -42,7 +55,8 @@ TEST(PageLayoutCorpus, PagesKeepEveryLineAndTheWordsInOrder) {
             const std::vector<std::string> actual = PageWords(book->document(), book->pages);
             EXPECT_EQ(InOrderWordRatio(expected, actual), 1.0)
                 << entry.file << " at " << size.width << "x" << size.height << ": "
-                << expected.size() << " words in the book, " << actual.size() << " on the pages";
+                << expected.size() << " words in the book, " << actual.size() << " on the pages"
+                << FirstDifference(expected, actual);
             counts[s++] = book->pages.count();
         }
         std::printf("%-48s %10d %10d\n", entry.file.c_str(), counts[0], counts[1]);

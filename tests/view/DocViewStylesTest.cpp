@@ -220,3 +220,47 @@ TEST(DocViewLinkStyles, OnlyNoteLinksAreRaised) {
 }
 
 }  // namespace
+
+namespace {
+
+// A FictionBook citation is a block; HTML's cite and code name a work or a piece of code inside
+// a sentence and stay in its line.
+TEST(DocViewInlineStyles, CiteAndCodeStayInTheirLineInHtml) {
+    ScopedFontManager fonts(AllShippedFonts());
+    struct Case {
+        const char* fileName;
+        const char* bytes;
+        const char* element;
+        CssDisplay display;
+    };
+    const Case cases[] = {
+        {"cite.fb2",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<FictionBook><body><section><p>Before</p>"
+         "<cite><p>linktext</p></cite></section></body></FictionBook>\n",
+         "p", CssDisplay::Block},
+        {"cite.html", "<html><body><p>Read <cite>linktext</cite>, twice.</p></body></html>\n",
+         "cite", CssDisplay::Inline},
+        {"cite-li.html", "<html><body><ul><li>A, <cite>linktext</cite>.</li></ul></body></html>\n",
+         "cite", CssDisplay::Inline},
+        {"code.html", "<html><body><p>Call <code>linktext</code> now.</p></body></html>\n", "code",
+         CssDisplay::Inline},
+        {"code.fb2",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<FictionBook><body><section><p>Call "
+         "<code>linktext</code> now.</p></section></body></FictionBook>\n",
+         "code", CssDisplay::Inline},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        TempDir dir;
+        ASSERT_TRUE(WriteFileBytes(dir.file(c.fileName), c.bytes));
+        KsRef<KsDocView> view = MakeRef<KsDocView>();
+        ASSERT_TRUE(view->LoadDocument(U16(dir.file(c.fileName).c_str())));
+        ldomDocument& doc = *view->getDocument();
+        ldomNode* node = ElementWithText(doc, "linktext");
+        ASSERT_TRUE(node);
+        ASSERT_EQ(U8(node->name()), c.element);
+        EXPECT_EQ(doc.nodeDisplay(node), c.display);
+    }
+}
+
+}  // namespace
