@@ -1,6 +1,7 @@
 // Tables: rows and cells on a grid of columns, column widths, row heights with cells spanning
 // rows, and one page-context line per row.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Limits.h"
@@ -218,6 +219,9 @@ int KsBlockRenderer::layoutTable(KsPageContext& context, ldomNode* table, int wi
             context.AddLine(tableTop + 1, static_cast<int32_t>(tableTop + 1 + offset),
                             PageLineFlags(PageSplitRule::Auto, PageSplitRule::Avoid));
     }
+    // Where each row's lines end in the inner context (they start where the previous row's end).
+    const size_t captionLinesEnd = inner.lines().size();
+    std::vector<size_t> rowLinesEnd(rows.size(), captionLinesEnd);
 
     // Cells at their columns; a row is as tall as its tallest cell that spans it alone.
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -233,6 +237,7 @@ int KsBlockRenderer::layoutTable(KsPageContext& context, ldomNode* table, int wi
                          0);
             if (cell.rowSpan == 1) rows[r].height = std::max<int64_t>(rows[r].height, cell.height);
         }
+        rowLinesEnd[r] = inner.lines().size();
     }
     // Cells spanning rows: the rows they span grow evenly by what they lack.
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -285,14 +290,46 @@ int KsBlockRenderer::layoutTable(KsPageContext& context, ldomNode* table, int wi
     }
 
     // The page splitter sees one line per row; the first row stays with the caption and the
-    // second row, the last with the row before it.
+    // second row, the last with the row before it. A row taller than a page (a table that lays
+    // out a whole chapter) is given as the bands of its cells' lines instead, so that it breaks
+    // between lines rather than being cut off at the page's end.
     for (size_t r = 0; r < rows.size(); ++r) {
         const int64_t top = int64_t(tableTop) + rowTop(r);
         const int64_t bottom = top + rows[r].height + (r + 1 == rows.size() ? 1 : 0);
-        uint16_t flags = 0;
-        if (r == 0) flags |= PageLineFlags(PageSplitRule::Auto, PageSplitRule::Avoid);
-        if (r + 1 == rows.size()) flags |= PageLineFlags(PageSplitRule::Avoid, PageSplitRule::Auto);
-        context.AddLine(ClampLength(top), ClampLength(bottom), flags);
+        const PageSplitRule before =
+            r + 1 == rows.size() ? PageSplitRule::Avoid : PageSplitRule::Auto;
+        const PageSplitRule after = r == 0 ? PageSplitRule::Avoid : PageSplitRule::Auto;
+        std::vector<std::pair<int64_t, int64_t>> bands;
+        if (rows[r].height > context.pageHeight()) {
+            const size_t first = r == 0 ? captionLinesEnd : rowLinesEnd[r - 1];
+            // The cells' lines were reported with the row's top at the table's top.
+            for (size_t i = first; i < rowLinesEnd[r]; ++i) {
+                const KsPageLine& line = inner.lines()[i];
+                const int64_t start = std::max<int64_t>(line.start + rowTop(r), top);
+                const int64_t end = std::min<int64_t>(int64_t(line.end()) + rowTop(r), bottom);
+                if (end > start) bands.push_back({start, end});
+            }
+            // Lines of cells side by side overlap: merged, they give the places where every
+            // cell of the row may break.
+            std::sort(bands.begin(), bands.end());
+            size_t merged = 0;
+            for (size_t i = 1; i < bands.size(); ++i) {
+                if (bands[i].first < bands[merged].second)
+                    bands[merged].second = std::max(bands[merged].second, bands[i].second);
+                else
+                    bands[++merged] = bands[i];
+            }
+            if (!bands.empty()) bands.resize(merged + 1);
+        }
+        if (bands.empty()) bands.push_back({top, bottom});
+        bands.front().first = top;
+        bands.back().second = bottom;
+        for (size_t i = 0; i < bands.size(); ++i) {
+            const PageSplitRule b = i == 0 ? before : PageSplitRule::Auto;
+            const PageSplitRule a = i + 1 == bands.size() ? after : PageSplitRule::Auto;
+            context.AddLine(ClampLength(bands[i].first), ClampLength(bands[i].second),
+                            PageLineFlags(b, a));
+        }
     }
     return ClampLength(offset + 2);
 }

@@ -137,6 +137,22 @@ TEST_F(BlockRenderer, TableRowsAreLinesAndCellsSpanTheirRows) {
               byId(*book, "t")->renderRect().width - 2);
 }
 
+TEST_F(BlockRenderer, RowsTallerThanAPageBreakBetweenTheLinesOfTheirCells) {
+    // Books that lay a chapter out in a table: one cell, or two side by side.
+    for (const char* second : {"", "<td>a narrow second cell</td>"}) {
+        std::string cell;
+        for (int i = 0; i < 40; ++i)
+            cell += "<p>Paragraph " + std::to_string(i) + " of a chapter laid out in a table.</p>";
+        auto book =
+            html("<table><tr><td>" + cell + "</td>" + second + "</tr></table>", "", 400, 300);
+        ASSERT_TRUE(book);
+        EXPECT_GT(book->pages.count(), 5) << second;
+        EXPECT_EQ(CheckPageList(book->lines, book->pages, book->height), "") << second;
+        for (const KsPageRecord& page : book->pages)
+            EXPECT_LE(page.height, book->height) << second << " page " << page.index;
+    }
+}
+
 TEST_F(BlockRenderer, NestingAtTheWritersDepthCapIsLaidOutAndDrawn) {
     std::string body;
     for (int i = 0; i < 1200; ++i)
