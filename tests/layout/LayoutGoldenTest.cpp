@@ -35,6 +35,8 @@ const CliCase kCases[] = {
     {"page breaks before and after", "pages FILE --size 400x800 --text", "page-break.html",
      "page-break.pages"},
     {"an empty document has no pages", "pages FILE", "empty.html", "empty.pages"},
+    {"the cover record comes first, the text below it", "pages FILE --size 400x300 --text",
+     "cover.fb2", "cover.pages"},
     {"a bigger font makes more pages", "pages FILE --size 300x200 --font-size 39",
      "nested-blocks.html", "nested-blocks-39.pages"},
 };
