@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "engine/graphics/KsFontManager.h"
-#include "engine/view/DocViewCommands.h"
 #include "shell/BookExtensions.h"
 #include "shell/CMainFrame.h"
 #include "shell/CPagorelDoc.h"
@@ -115,7 +114,8 @@ bool CPagorelApp::OpenDocumentFile(const std::string& requested) {
     document_->SetLoadingCallback(view_.get());
     view_->BeginLoading();
     const CPagorelDoc::OpenResult result =
-        document_->OnOpenDocument(path, view_->ClientWidth(), view_->ClientHeight());
+        document_->OnOpenDocument(path, view_->ClientWidth(), view_->ClientHeight(),
+                                  pageView_ ? KsViewMode::Pages : KsViewMode::Scroll);
     view_->EndLoading();
     document_->SetLoadingCallback(nullptr);
     switch (result) {
@@ -134,15 +134,13 @@ bool CPagorelApp::OpenDocumentFile(const std::string& requested) {
     SaveRecentFiles();
     frame_->SetRecentFiles(recentFiles_.Entries(), ID_FILE_MRU_FIRST);
     frame_->SetTitle(FrameTitleFor(document_->GetTitle()));
-    ApplyPageViewChoice();
     view_->OnInitialUpdate();
     return true;
 }
 
 void CPagorelApp::ApplyPageViewChoice() {
     DocViewDriver driver(document_->GetDocView());
-    if (driver.HasDocument() && driver.DrawsPages() && driver.PageMode() != pageView_)
-        driver.DoCommand(DCMD_SWITCH_VIEW_MODE, 0);
+    if (driver.HasDocument()) driver.SetPageMode(pageView_);
 }
 
 void CPagorelApp::OnCommand(int commandId) {

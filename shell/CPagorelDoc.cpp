@@ -19,7 +19,7 @@ constexpr int kColourBitsPerPixel = -1;
 CPagorelDoc::CPagorelDoc() : view_(MakeRef<KsDocView>(kColourBitsPerPixel)) {}
 
 CPagorelDoc::OpenResult CPagorelDoc::OnOpenDocument(const std::string& path, int viewWidth,
-                                                    int viewHeight) {
+                                                    int viewHeight, KsViewMode mode) {
     if (!IsAcceptedBookPath(path)) return OpenResult::Refused;
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error) || access(path.c_str(), R_OK) != 0)
@@ -28,8 +28,11 @@ CPagorelDoc::OpenResult CPagorelDoc::OnOpenDocument(const std::string& path, int
     view->setLoadingCallback(loadingCallback_);
     DocViewDriver driver(*view);
     driver.Resize(viewWidth, viewHeight);
+    driver.SetPageMode(mode == KsViewMode::Pages);
     // A book that cannot be read still opens: the view then holds its error document.
     (void)view->LoadDocument(Utf8ToString16(path.c_str()));
+    // The one layout, for the size and mode set above.
+    driver.LayOut();
     view->setLoadingCallback(nullptr);
     view_ = view;
     pathName_ = path;

@@ -20,8 +20,10 @@ public:
     CPagorelDoc();
 
     // Opens a book. The extension is checked first, so a refused file never closes the open
-    // book. The new view gets the window's size before it loads, so the book is laid out once.
-    OpenResult OnOpenDocument(const std::string& path, int viewWidth, int viewHeight);
+    // book. The new view gets the window's size and mode before it loads, and the book is laid
+    // out once, here (its progress going to the loading callback too).
+    OpenResult OnOpenDocument(const std::string& path, int viewWidth, int viewHeight,
+                              KsViewMode mode = KsViewMode::Scroll);
 
     KsDocView& GetDocView() { return *view_; }
     // A document is loaded when the view holds one (a book or its error document).

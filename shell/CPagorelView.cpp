@@ -1,5 +1,8 @@
 #include "shell/CPagorelView.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "engine/streams/DeadlineTimer.h"
 #include "engine/view/DocViewCommands.h"
 #include "shell/CPagorelDoc.h"
@@ -23,6 +26,10 @@ constexpr int kThumbEndPerMille = 995;
 
 constexpr uint32_t kEmptyViewColour = 0xFFFFFF;
 
+// A press and release closer than this (pixels, in each direction) is a click, not a drag: a
+// hand shaking on a link still follows it.
+constexpr int kDragThreshold = 3;
+
 }  // namespace
 
 CPagorelView::CPagorelView(CPagorelDoc& document, FrameWindow& frame)
@@ -31,7 +38,7 @@ CPagorelView::CPagorelView(CPagorelDoc& document, FrameWindow& frame)
 CPagorelView::~CPagorelView() = default;
 
 DocViewDriver CPagorelView::Driver() {
-    return DocViewDriver(document_.GetDocView());
+    return DocViewDriver(document_.GetDocView(), &selection_);
 }
 
 bool CPagorelView::IsLoaded() const {
@@ -39,6 +46,11 @@ bool CPagorelView::IsLoaded() const {
 }
 
 void CPagorelView::OnInitialUpdate() {
+    selection_.Reset();
+    if (!hoveredLink_.empty()) {
+        hoveredLink_.clear();
+        SetPointerShape(PointerShape::Arrow);
+    }
     dragging_ = false;
     lastTimerY_ = -1;
     wheel_.Reset();
@@ -62,7 +74,7 @@ void CPagorelView::Refresh() {
     if (status.hasDocument) {
         const DocViewDriver::ScrollState scroll = driver.RefreshScrollState();
         SetVerticalScroll(scroll.position, scroll.maximum, scroll.pageSize);
-        status.drawsPages = driver.DrawsPages();
+        status.hasPages = driver.HasPages();
         status.pageIndex = driver.PageIndex();
         status.pageCount = driver.PageCount();
     } else {
@@ -117,8 +129,12 @@ bool CPagorelView::OnViewCommand(int commandId) {
 void CPagorelView::OnPaint(ViewPainter& painter) {
     if (IsLoaded()) {
         const DocViewDriver::ScreenImage image = Driver().CurrentScreen();
-        if (image.pixels) {
-            painter.DrawPixels(image.pixels, image.width, image.height, image.stride);
+        if (!image.empty()) {
+            // The view is never smaller than 80 pixels a side: a smaller window shows its corner;
+            // a larger one than the view allows gets white beside it.
+            if (image.width < ClientWidth() || image.height < ClientHeight())
+                painter.Fill(kEmptyViewColour);
+            painter.DrawPixels(image.pixels.data(), image.width, image.height, image.width);
             return;
         }
     }
@@ -154,6 +170,7 @@ bool CPagorelView::OnWheel(int delta) {
 void CPagorelView::OnLeftDown(ViewPoint point) {
     if (!IsLoaded()) return;
     dragging_ = false;
+    pressPoint_ = point;
     Driver().BeginSelection(point.x, point.y);
     Invalidate();
     CaptureMouse();
@@ -162,18 +179,22 @@ void CPagorelView::OnLeftDown(ViewPoint point) {
 void CPagorelView::OnMouseMove(ViewPoint point, bool leftHeld) {
     if (!IsLoaded()) return;
     if (leftHeld && HasCapture()) {
-        dragging_ = true;
+        if (std::abs(point.x - pressPoint_.x) > kDragThreshold ||
+            std::abs(point.y - pressPoint_.y) > kDragThreshold)
+            dragging_ = true;
+        if (!dragging_) return;
         Driver().ExtendSelection(point.x, point.y);
         Invalidate();
         return;
     }
     // Over a link the pointer becomes a hand: a click there follows it.
-    const PointerShape shape =
-        Driver().LinkAt(point.x, point.y).empty() ? PointerShape::Arrow : PointerShape::Hand;
-    if (shape != pointer_) {
-        pointer_ = shape;
-        SetPointerShape(shape);
-    }
+    const std::string link = Driver().LinkAt(point.x, point.y);
+    if (link == hoveredLink_) return;
+    const bool wasLink = !hoveredLink_.empty();
+    hoveredLink_ = link;
+    if (wasLink != !link.empty())
+        SetPointerShape(link.empty() ? PointerShape::Arrow : PointerShape::Hand);
+    ShellTrace::Get().Link(link, point.x, point.y);
 }
 
 void CPagorelView::OnLeftUp(ViewPoint point) {
@@ -205,7 +226,9 @@ void CPagorelView::OnTimerTick() {
         driver.DoCommand(DCMD_LINE_FORWARD, 1);
     Refresh();
     if (dragging_) {
-        driver.ExtendSelection(point.x, point.y);
+        // Above or below the window the selection reaches the line at its edge.
+        const int y = std::clamp(point.y, 0, std::max(ClientHeight() - 1, 0));
+        driver.ExtendSelection(point.x, y);
         Invalidate();
     }
 }
@@ -260,6 +283,7 @@ void CPagorelView::OnSelectAll() {
 
 void CPagorelView::BeginLoading() {
     loading_ = true;
+    selection_.Reset();
     loadStartMs_ = DeadlineTimer::NowMs();
     lastProgressMs_ = 0;
     if (HasCapture()) ReleaseMouse();
@@ -270,12 +294,21 @@ void CPagorelView::EndLoading() {
 }
 
 void CPagorelView::OnLoadProgress(int percent) {
+    ShowProgress(percent, false);
+}
+
+void CPagorelView::OnFormatProgress(int percent) {
+    ShowProgress(percent, true);
+}
+
+void CPagorelView::ShowProgress(int percent, bool layingOut) {
     if (!loading_) return;
     const int64_t now = DeadlineTimer::NowMs();
     if (now - loadStartMs_ < kProgressDelayMs || now - lastProgressMs_ < kProgressSpacingMs) return;
     lastProgressMs_ = now;
     ViewStatus status;
     status.loading = true;
+    status.layingOut = layingOut;
     status.loadPercent = percent;
     const std::string text = StatusTextFor(status);
     ShowStatus(text);

@@ -35,6 +35,7 @@ public:
     void BeginLoading();
     void EndLoading();
     void OnLoadProgress(int percent) override;
+    void OnFormatProgress(int percent) override;
 
 protected:
     void OnPaint(ViewPainter& painter) override;
@@ -54,18 +55,22 @@ private:
     bool Perform(const ViewAction& action);
     void OnTimerTick();
     void ShowStatus(const std::string& text);
+    void ShowProgress(int percent, bool layingOut);
     void TraceViewArea();
 
     CPagorelDoc& document_;
     FrameWindow& frame_;
     RepeatingTimer selectionTimer_;
     WheelAccumulator wheel_;
-    // Selection by mouse: the pointer y seen by the last timer tick, and whether the pointer
-    // moved with the button held since the button went down.
+    // Selection by mouse: the anchor and range, the pointer y seen by the last timer tick, where
+    // the button went down, and whether the pointer moved away from there with the button held.
+    MouseSelection selection_;
     int lastTimerY_ = -1;
+    ViewPoint pressPoint_;
     bool dragging_ = false;
     bool loading_ = false;
     int64_t loadStartMs_ = 0;
     int64_t lastProgressMs_ = 0;
-    PointerShape pointer_ = PointerShape::Arrow;
+    // The link under the pointer; the pointer is a hand over one.
+    std::string hoveredLink_;
 };

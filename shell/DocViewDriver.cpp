@@ -1,71 +1,139 @@
 #include "shell/DocViewDriver.h"
 
+#include "engine/core/StringConvert.h"
+#include "engine/dom/ldomDocument.h"
+#include "engine/dom/ldomPathPosition.h"
+#include "engine/view/DocViewCommands.h"
+
 bool DocViewDriver::HasDocument() const {
     return view_.getDocument() != nullptr;
 }
 
-bool DocViewDriver::DrawsPages() const {
-    return false;
+bool DocViewDriver::HasPages() {
+    return HasDocument() && view_.pageTotal() > 0;
 }
 
-void DocViewDriver::Resize(int, int) {}
-
-int DocViewDriver::DoCommand(int, int) {
-    return 0;
+void DocViewDriver::Resize(int width, int height) {
+    // A window not yet on the screen reports no size; the view keeps its own until it has one.
+    if (width <= 0 || height <= 0) return;
+    view_.Resize(width, height);
 }
 
-void DocViewDriver::StepFontSize(int) {}
+void DocViewDriver::LayOut() {
+    view_.checkRender();
+}
 
-void DocViewDriver::HistoryBack() {}
+int DocViewDriver::DoCommand(int code, int param) {
+    return view_.doCommand(code, param);
+}
 
-void DocViewDriver::StepLink(int) {}
+void DocViewDriver::StepFontSize(int direction) {
+    view_.stepFontSize(direction);
+}
 
-void DocViewDriver::FollowActiveLink() {}
+void DocViewDriver::HistoryBack() {
+    (void)view_.historyBack();
+}
+
+void DocViewDriver::StepLink(int direction) {
+    if (direction < 0)
+        (void)view_.prevPageLink(true);
+    else
+        (void)view_.nextPageLink(true);
+}
+
+void DocViewDriver::FollowActiveLink() {
+    (void)view_.followActiveLink();
+}
 
 DocViewDriver::ScrollState DocViewDriver::RefreshScrollState() {
-    return {};
+    // The place is settled (and the layout made) before the scroll bar is read from it.
+    (void)view_.currentPageIndex();
+    view_.refreshScrollState();
+    const KsScrollState& state = view_.getScrollState();
+    return {state.position, state.maximum, state.pageSize};
 }
 
-int DocViewDriver::ScrollValueToY(int) {
-    return 0;
+int DocViewDriver::ScrollValueToY(int value) {
+    return view_.scrollValueToY(value);
 }
 
 int DocViewDriver::CurrentY() {
-    return 0;
+    return view_.currentY();
 }
 
 int DocViewDriver::PageIndex() {
-    return 0;
+    return view_.currentPageIndex();
 }
 
 int DocViewDriver::PageCount() {
-    return 0;
+    return view_.pageTotal();
 }
 
 bool DocViewDriver::PageMode() const {
-    return false;
+    return view_.getViewMode() == KsViewMode::Pages;
+}
+
+void DocViewDriver::SetPageMode(bool pages) {
+    if (PageMode() != pages) view_.doCommand(DCMD_SWITCH_VIEW_MODE, 0);
 }
 
 DocViewDriver::ScreenImage DocViewDriver::CurrentScreen() {
+    // FIXME: the view does not draw its pages yet (getScreenImage); the window stays blank.
     return {};
 }
 
-void DocViewDriver::BeginSelection(int, int) {}
+ldomPosition DocViewDriver::PositionAt(int x, int y) {
+    return view_.pointToPosition(KsPoint{x, y});
+}
 
-void DocViewDriver::ExtendSelection(int, int) {}
+void DocViewDriver::BeginSelection(int x, int y) {
+    if (!selection_) return;
+    selection_->Reset();
+    selection_->anchor = PositionAt(x, y);
+    view_.unmarkAll();
+}
 
-void DocViewDriver::SelectAll() {}
+void DocViewDriver::ExtendSelection(int x, int y) {
+    if (!selection_) return;
+    const ldomPosition here = PositionAt(x, y);
+    if (here.isNull()) return;
+    // Pressed over a margin: the selection starts where the drag first reaches text.
+    if (selection_->anchor.isNull()) selection_->anchor = here;
+    ldomXRange range(selection_->anchor, here);
+    range.sort();
+    if (range == selection_->range) return;
+    selection_->range = range;
+    if (range.isEmpty())
+        view_.unmarkAll();
+    else
+        view_.markRange(range);
+}
 
-void DocViewDriver::ClearSelection() {}
+void DocViewDriver::SelectAll() {
+    ldomDocument* document = view_.getDocument();
+    if (!document || !document->getRootNode()) return;
+    // The document from its first to its last position, whatever the screen shows: no window
+    // point is needed, so a margin or a page header cannot leave an end without a position.
+    const ldomXRange all = ldomXRange::ofNode(document->getRootNode());
+    if (all.isNull()) return;
+    if (selection_) {
+        selection_->Reset();
+        selection_->range = all;
+    }
+    view_.markRange(all);
+}
 
 std::string DocViewDriver::SelectedText() {
-    return "";
+    return String16ToUtf8(view_.getSelectionText()).CStr();
 }
 
-std::string DocViewDriver::LinkAt(int, int) {
-    return "";
+std::string DocViewDriver::LinkAt(int x, int y) {
+    if (!HasDocument()) return "";
+    return String16ToUtf8(view_.linkAtPoint(KsPoint{x, y})).CStr();
 }
 
-bool DocViewDriver::GoLink(const std::string&) {
-    return false;
+bool DocViewDriver::GoLink(const std::string& link) {
+    if (link.empty()) return false;
+    return view_.goLink(Utf8ToString16(link.c_str()), Remember::Yes);
 }

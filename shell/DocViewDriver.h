@@ -2,17 +2,22 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "engine/core/KsRefCounter.h"
+#include "engine/dom/ldomPosition.h"
+#include "engine/dom/ldomXRange.h"
 #include "engine/view/KsDocView.h"
+
+// What the window keeps of a mouse selection between events: where the button went down and the
+// range selected so far. Positions of a document that is gone read as null.
+struct MouseSelection {
+    ldomPosition anchor;
+    ldomXRange range;
+    void Reset() { *this = MouseSelection{}; }
+};
 
 // The calls of the window into the engine's reader view, in one place. The window never draws,
 // lays out or numbers pages itself: every answer comes from KsDocView.
-//
-// FIXME: the reader view cannot yet lay out, navigate or draw pages (Resize, Render, doCommand,
-// getScreenImage, pointToPosition, selection and links come with the view's next stage). Until
-// then the calls below that need them answer honestly that they cannot: DrawsPages() is false,
-// there is no screen image, and commands change nothing.
 class DocViewDriver {
 public:
     // Scroll bar values of the view: positions 0..maximum, a thumb of pageSize.
@@ -22,23 +27,27 @@ public:
         int pageSize = 1;
     };
 
-    // The page image of the current screen: rows of 0xTTRRGGBB pixels.
+    // The image of the current screen: rows of 0xTTRRGGBB pixels.
     struct ScreenImage {
-        const uint32_t* pixels = nullptr;
+        std::vector<uint32_t> pixels;
         int width = 0;
         int height = 0;
-        int stride = 0;  // pixels per row
+        bool empty() const { return pixels.empty(); }
     };
 
-    explicit DocViewDriver(KsDocView& view) : view_(view) {}
+    // `selection` is the window's mouse selection; null for calls that do not select.
+    explicit DocViewDriver(KsDocView& view, MouseSelection* selection = nullptr)
+        : view_(view), selection_(selection) {}
 
     // The view holds a document: a book, or the error document of one that cannot be read.
     bool HasDocument() const;
-    // Whether the view can lay the document out into pages and draw them.
-    bool DrawsPages() const;
+    // Whether the document is laid out into at least one page.
+    bool HasPages();
 
     // Sets the view size in pixels (before the first layout, so a book is laid out once).
     void Resize(int width, int height);
+    // Lays the document out now when its layout is stale (otherwise the next query would).
+    void LayOut();
     // doCommand(code, param); the view's answer (1, or whether something moved).
     int DoCommand(int code, int param);
     void StepFontSize(int direction);
@@ -53,22 +62,28 @@ public:
     int PageIndex();
     int PageCount();
     bool PageMode() const;
+    // Switches between scroll and page mode when the view is not in the wanted one.
+    void SetPageMode(bool pages);
 
-    // Null pixels when the view draws nothing.
+    // The current screen as the view draws it; empty when the view draws nothing.
     ScreenImage CurrentScreen();
 
-    // Selection by window points; a point outside the text keeps the previous end.
+    // Selection by window points. A press over a margin gives no anchor: the drag then starts
+    // at the first text it reaches. A point outside the text keeps the previous end.
     void BeginSelection(int x, int y);
     void ExtendSelection(int x, int y);
+    // The whole document.
     void SelectAll();
-    void ClearSelection();
     // The selected text with line feeds between blocks, UTF-8; "" when nothing is selected.
     std::string SelectedText();
     // The link under a window point ("" when none).
     std::string LinkAt(int x, int y);
-    // Follows a link; true when the view moved.
+    // Follows a link, the place left joining the history; true when the view moved.
     bool GoLink(const std::string& link);
 
 private:
+    ldomPosition PositionAt(int x, int y);
+
     KsDocView& view_;
+    MouseSelection* selection_;
 };

@@ -1,5 +1,6 @@
 #include "shell/ShellFonts.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -47,12 +48,18 @@ FontRegistration RegisterShippedFonts(const std::string& folder, std::FILE* cons
     if (!result.managerStarted) return result;
     KsRef<KsContainer> directory = OpenDirectory(Utf8ToString16(folder.c_str()));
     if (!directory) return result;
+    std::vector<std::string> names;
     for (int i = 0; i < directory->GetObjectCount(); ++i) {
         const KsContainerItemInfo* item = directory->GetObjectInfo(i);
         if (!item || item->IsContainer() || !item->GetName()) continue;
         const string16 name(item->GetName());
-        if (!IsFontFileName(name)) continue;
-        const string8 utf8 = String16ToUtf8(name);
+        if (IsFontFileName(name)) names.push_back(String16ToUtf8(name).CStr());
+    }
+    // In name order, as quillet-cli registers them: the face registered first (the fallback)
+    // does not depend on the folder's order, so the window and the CLI draw the same pixels.
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        const string8 utf8(name.c_str());
         std::fprintf(console, "loading font: %s\n", utf8.CStr());
         if (GetFontManager()->RegisterFont(utf8)) {
             ++result.registered;

@@ -38,6 +38,13 @@ void ShellTrace::ViewArea(int x, int y, int width, int height) const {
     Print(text);
 }
 
+void ShellTrace::Link(const std::string& link, int x, int y) const {
+    if (!enabled_) return;
+    char point[48];
+    std::snprintf(point, sizeof point, " x=%d y=%d", x, y);
+    Print("link=" + QuoteTraceText(link) + point);
+}
+
 void ShellTrace::Message(const std::string& text) const {
     if (enabled_) Print("message=" + QuoteTraceText(text));
 }

@@ -20,6 +20,9 @@ public:
     // Where the view's client area is inside the frame, after it changes size:
     // trace: t=MS view x=X y=Y width=W height=H
     void ViewArea(int x, int y, int width, int height) const;
+    // When the link under the pointer changes ("" when it leaves a link), with the pointer in
+    // view coordinates: trace: t=MS link="..." x=X y=Y
+    void Link(const std::string& link, int x, int y) const;
     // When a message box is shown (it is modal; a test dismisses it):
     // trace: t=MS message="..."
     void Message(const std::string& text) const;

@@ -150,6 +150,7 @@ bool KsDocView::layoutDocument(KsPageList& pages, int width, int height) {
     params.font = font_;
     params.interlineSpace = interlineSpace_;
     params.settings = settings_.Get();
+    params.progress = loadObserver_;
     return RenderDocument(*doc_, pages, params);
 }
 

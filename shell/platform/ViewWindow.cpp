@@ -3,6 +3,9 @@
 #include <wx/dcbuffer.h>
 #include <wx/image.h>
 #include <wx/rawbmp.h>
+#include <wx/scrolbar.h>
+#include <wx/sizer.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include "shell/platform/FrameWindow.h"
@@ -106,6 +109,7 @@ public:
     WxViewPanel(wxWindow* parent, ViewWindowImpl& impl);
     ~WxViewPanel() override;
     void Detach() { impl_ = nullptr; }
+    void OnScroll(wxScrollEvent& event);
 
 private:
     ViewWindow* Owner() const;
@@ -115,7 +119,6 @@ private:
     void OnWheel(wxMouseEvent& event);
     void OnMouse(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent&);
-    void OnScroll(wxScrollWinEvent& event);
 
     ViewWindowImpl* impl_;
 };
@@ -123,11 +126,14 @@ private:
 struct ViewWindowImpl {
     ViewWindow* owner = nullptr;
     WxViewPanel* panel = nullptr;
+    // Beside the panel, not inside it: the panel's client area is exactly the page area, so the
+    // window shows the same pixels as the page image of its size.
+    wxWeakRef<wxScrollBar> scrollBar;
 };
 
 WxViewPanel::WxViewPanel(wxWindow* parent, ViewWindowImpl& impl)
     : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-               wxWANTS_CHARS | wxVSCROLL | wxFULL_REPAINT_ON_RESIZE | wxBORDER_NONE),
+               wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE | wxBORDER_NONE),
       impl_(&impl) {
     // The paint covers the whole window: no erasing first, so pages do not flicker.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -139,11 +145,6 @@ WxViewPanel::WxViewPanel(wxWindow* parent, ViewWindowImpl& impl)
     Bind(wxEVT_LEFT_UP, &WxViewPanel::OnMouse, this);
     Bind(wxEVT_MOTION, &WxViewPanel::OnMouse, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &WxViewPanel::OnCaptureLost, this);
-    for (const auto type :
-         {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
-          wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
-          wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
-        Bind(type, &WxViewPanel::OnScroll, this);
 }
 
 WxViewPanel::~WxViewPanel() {
@@ -208,29 +209,31 @@ void WxViewPanel::OnCaptureLost(wxMouseCaptureLostEvent&) {
     if (ViewWindow* owner = Owner()) owner->OnCaptureLost();
 }
 
-void WxViewPanel::OnScroll(wxScrollWinEvent& event) {
+void WxViewPanel::OnScroll(wxScrollEvent& event) {
     ViewWindow* owner = Owner();
-    if (!owner || event.GetOrientation() != wxVERTICAL) {
+    if (!owner) {
         event.Skip();
         return;
     }
     const wxEventType type = event.GetEventType();
     ScrollAction action = ScrollAction::ThumbPosition;
-    if (type == wxEVT_SCROLLWIN_TOP)
+    if (type == wxEVT_SCROLL_TOP)
         action = ScrollAction::Top;
-    else if (type == wxEVT_SCROLLWIN_BOTTOM)
+    else if (type == wxEVT_SCROLL_BOTTOM)
         action = ScrollAction::Bottom;
-    else if (type == wxEVT_SCROLLWIN_LINEUP)
+    else if (type == wxEVT_SCROLL_LINEUP)
         action = ScrollAction::LineUp;
-    else if (type == wxEVT_SCROLLWIN_LINEDOWN)
+    else if (type == wxEVT_SCROLL_LINEDOWN)
         action = ScrollAction::LineDown;
-    else if (type == wxEVT_SCROLLWIN_PAGEUP)
+    else if (type == wxEVT_SCROLL_PAGEUP)
         action = ScrollAction::PageUp;
-    else if (type == wxEVT_SCROLLWIN_PAGEDOWN)
+    else if (type == wxEVT_SCROLL_PAGEDOWN)
         action = ScrollAction::PageDown;
-    else if (type == wxEVT_SCROLLWIN_THUMBTRACK)
+    else if (type == wxEVT_SCROLL_THUMBTRACK)
         action = ScrollAction::ThumbTrack;
     if (!owner->OnScroll(action, event.GetPosition())) event.Skip();
+    // Keys keep going to the pages after the scroll bar was used.
+    SetFocus();
 }
 
 ViewWindow::ViewWindow() : impl_(std::make_unique<ViewWindowImpl>()) {
@@ -246,8 +249,27 @@ ViewWindow::~ViewWindow() {
 
 bool ViewWindow::Create(FrameWindow& frame) {
     if (!frame.IsAlive()) return false;
-    impl_->panel = new WxViewPanel(frame.Impl().Window(), *impl_);
-    impl_->panel->SetFocus();
+    // The frame's one child: the pages and, at their right, the scroll bar.
+    wxWindow* host = new wxWindow(frame.Impl().Window(), wxID_ANY);
+    WxViewPanel* panel = new WxViewPanel(host, *impl_);
+    wxScrollBar* scrollBar =
+        new wxScrollBar(host, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+    for (const auto type : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP,
+                            wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN,
+                            wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE})
+        scrollBar->Bind(type, &WxViewPanel::OnScroll, panel);
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(panel, 1, wxEXPAND);
+    sizer->Add(scrollBar, 0, wxEXPAND);
+    host->SetSizer(sizer);
+    impl_->panel = panel;
+    impl_->scrollBar = scrollBar;
+    // Disabled until a book gives it something to scroll; it keeps its place so that the page
+    // width never changes with it.
+    scrollBar->SetScrollbar(0, 1, 1, 1);
+    scrollBar->Disable();
+    frame.Impl().Window()->Layout();
+    panel->SetFocus();
     return true;
 }
 
@@ -280,14 +302,17 @@ bool ViewWindow::ClientScreenRect(int& x, int& y, int& width, int& height) const
 }
 
 void ViewWindow::SetVerticalScroll(int position, int maximum, int pageSize) {
-    if (!impl_->panel) return;
+    wxScrollBar* scrollBar = impl_->scrollBar.get();
+    if (!impl_->panel || !scrollBar) return;
     if (maximum <= 0) {
-        impl_->panel->SetScrollbar(wxVERTICAL, 0, 0, 0, true);
+        scrollBar->SetScrollbar(0, 1, 1, 1);
+        scrollBar->Disable();
         return;
     }
     // The toolkit's range counts the thumb: positions run 0 .. range - thumb.
     const int thumb = pageSize < 1 ? 1 : pageSize;
-    impl_->panel->SetScrollbar(wxVERTICAL, position, thumb, maximum + thumb, true);
+    scrollBar->Enable();
+    scrollBar->SetScrollbar(position, thumb, maximum + thumb, thumb);
 }
 
 void ViewWindow::CaptureMouse() {

@@ -9,7 +9,7 @@ namespace {
 TEST(StatusText, PagesShowTheIndexPlusOneOverTheCount) {
     ViewStatus status;
     status.hasDocument = true;
-    status.drawsPages = true;
+    status.hasPages = true;
     status.pageIndex = 0;
     status.pageCount = 12;
     EXPECT_EQ(StatusTextFor(status), "Pages 1/12");
@@ -28,12 +28,15 @@ TEST(StatusText, LoadingShowsItsProgress) {
     EXPECT_EQ(StatusTextFor(status), "Loading... 42%");
     status.loadPercent = 250;
     EXPECT_EQ(StatusTextFor(status), "Loading... 100%");
+    status.layingOut = true;
+    status.loadPercent = 7;
+    EXPECT_EQ(StatusTextFor(status), "Laying out... 7%");
 }
 
 TEST(StatusText, ABookThatCannotBeLaidOutSaysSo) {
     ViewStatus status;
     status.hasDocument = true;
-    status.drawsPages = false;
+    status.hasPages = false;
     EXPECT_EQ(StatusTextFor(status).find("Pages"), std::string::npos);
     EXPECT_NE(StatusTextFor(status), "Ready");
 }

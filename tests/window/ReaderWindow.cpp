@@ -409,7 +409,9 @@ bool ReaderWindow::Type(const std::string& text) {
 }
 
 bool ReaderWindow::Click(int x, int y, int button) {
-    std::string command = "xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y);
+    // No --sync: it would wait forever when the pointer is already there (a second wheel click
+    // at one place); the server handles the move before the click anyway.
+    std::string command = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y);
     if (button > 0) command += " click " + std::to_string(button);
     return RunOnDisplay(command) == 0;
 }

@@ -29,11 +29,10 @@ std::string CopyOfSample(const ReaderWindow& window, const std::string& name) {
     return path;
 }
 
-#define SKIP_UNLESS_PAGES_ARE_DRAWN()                                                  \
-    do {                                                                               \
-        if (!CliRenders())                                                             \
-            GTEST_SKIP() << "the reader view does not lay out and draw pages yet (no " \
-                            "'quillet-cli render')";                                   \
+#define SKIP_UNLESS_PAGES_ARE_DRAWN()                                                            \
+    do {                                                                                         \
+        if (!CliRenders())                                                                       \
+            GTEST_SKIP() << "the reader view does not draw pages yet (no 'quillet-cli render')"; \
     } while (0)
 
 TEST(ReaderWindow, StartsEmptyAndStopsWithinSeconds) {
@@ -50,12 +49,9 @@ TEST(ReaderWindow, OpensTheBookNamedOnTheCommandLine) {
     ASSERT_TRUE(window.Start({SampleBookPath()}));
     const auto trace = window.WaitForTrace(TitleIs("alice-chapter1.mobi - Quillet"));
     ASSERT_TRUE(trace) << "the title never named the book";
-    EXPECT_NE(trace->status, "Ready");
-    if (CliRenders()) {
-        EXPECT_TRUE(ShowsPages(*trace)) << trace->status;
-        EXPECT_EQ(trace->status,
-                  "Pages " + std::to_string(trace->page + 1) + "/" + std::to_string(trace->pages));
-    }
+    EXPECT_TRUE(ShowsPages(*trace)) << trace->status;
+    EXPECT_EQ(trace->status,
+              "Pages " + std::to_string(trace->page + 1) + "/" + std::to_string(trace->pages));
     EXPECT_EQ(window.Stop(kStopMs), 0);
 }
 
@@ -67,10 +63,7 @@ TEST(ReaderWindow, ADamagedBookShowsItsErrorDocument) {
     const auto trace = window.WaitForTrace(TitleIs("damaged.mobi - Quillet"));
     ASSERT_TRUE(trace);
     // The view holds the error document: the window is not left empty ("Ready").
-    EXPECT_NE(trace->status, "Ready");
-    if (CliRenders()) {
-        EXPECT_EQ(trace->status, "Pages 1/1");
-    }
+    EXPECT_EQ(trace->status, "Pages 1/1");
     EXPECT_EQ(window.Stop(kStopMs), 0);
 }
 
@@ -213,16 +206,14 @@ TEST(ReaderWindow, ThePageViewChoiceIsKept) {
     ASSERT_EQ(window.Stop(kStopMs), 0);
     EXPECT_NE(ReadFileBytes(window.ProfilePath()).find("PageView=1"), std::string::npos)
         << ReadFileBytes(window.ProfilePath());
-    if (CliRenders()) {
-        ASSERT_TRUE(window.Start({SampleBookPath()}));
-        const auto trace = window.WaitForTrace(ShowsPages);
-        ASSERT_TRUE(trace);
-        EXPECT_EQ(trace->mode, "pages");
-        EXPECT_EQ(window.Stop(kStopMs), 0);
-    }
+    ASSERT_TRUE(window.Start({SampleBookPath()}));
+    const auto trace = window.WaitForTrace(ShowsPages);
+    ASSERT_TRUE(trace);
+    EXPECT_EQ(trace->mode, "pages");
+    EXPECT_EQ(window.Stop(kStopMs), 0);
 }
 
-// --- Reading: these need the reader view's pages -------------------------------------------
+// --- Reading ---------------------------------------------------------------------------------
 
 // Starts with the sample book and waits for its first page.
 std::optional<TraceLine> StartReading(ReaderWindow& window, const std::string& book) {
@@ -241,8 +232,26 @@ std::optional<TraceLine> After(ReaderWindow& window, const std::string& keys) {
     return window.SettledTrace();
 }
 
+// The page index the reader view reaches after `commands` (DCMD codes) for a book shown in a
+// view of the window's size and mode, as quillet-cli nav reports it; -1 when it cannot tell.
+int CliPageAfter(const std::string& book, const ViewArea& area, const std::string& mode,
+                 const std::vector<std::string>& commands) {
+    std::string command = ShellQuote(CliPath()) + " nav " + ShellQuote(book) + " --size " +
+                          std::to_string(area.width) + "x" + std::to_string(area.height) +
+                          " --mode " + mode;
+    for (const std::string& code : commands)
+        command += " --cmd " + code;
+    std::string output;
+    if (RunCommand(command, &output) != 0) return -1;
+    const size_t last = output.rfind("cmd=");
+    int page = -1;
+    if (last == std::string::npos ||
+        std::sscanf(output.c_str() + last, "cmd=%*s page=%d", &page) != 1)
+        return -1;
+    return page;
+}
+
 TEST(ReaderWindow, KeysTurnPagesAsDescribed) {
-    SKIP_UNLESS_PAGES_ARE_DRAWN();
     ReaderWindow window;
     const auto start = StartReading(window, SampleBookPath());
     ASSERT_TRUE(start);
@@ -253,7 +262,11 @@ TEST(ReaderWindow, KeysTurnPagesAsDescribed) {
     EXPECT_GT(next->page, 0);
     const auto end = After(window, "End");
     ASSERT_TRUE(end);
-    EXPECT_EQ(end->page, end->pages - 1);
+    // The last screen: in scroll mode the page at its top, which the view itself says.
+    const auto area = window.WaitForViewArea();
+    ASSERT_TRUE(area);
+    EXPECT_GT(end->page, next->page);
+    EXPECT_EQ(end->page, CliPageAfter(SampleBookPath(), *area, end->mode, {"110"}));
     const auto home = After(window, "Home");
     ASSERT_TRUE(home);
     EXPECT_EQ(home->page, 0);
@@ -267,14 +280,15 @@ TEST(ReaderWindow, KeysTurnPagesAsDescribed) {
 }
 
 TEST(ReaderWindow, LinesAndTheWheelMoveDown) {
-    SKIP_UNLESS_PAGES_ARE_DRAWN();
     ReaderWindow window;
     const auto start = StartReading(window, SampleBookPath());
     ASSERT_TRUE(start);
-    // In scroll mode a line moves the strip; twenty of them reach the next page.
-    std::optional<TraceLine> down;
-    for (int i = 0; i < 20; ++i)
-        down = After(window, "Down");
+    // In scroll mode a line moves the strip by 1.5 lines of text; thirty of them reach the next
+    // page.
+    std::string keys = "Down";
+    for (int i = 1; i < 30; ++i)
+        keys += " Down";
+    const auto down = After(window, keys);
     ASSERT_TRUE(down);
     EXPECT_GT(down->page, start->page);
     const size_t from = window.LineCount();
@@ -290,7 +304,6 @@ TEST(ReaderWindow, LinesAndTheWheelMoveDown) {
 }
 
 TEST(ReaderWindow, ZoomChangesThePageCount) {
-    SKIP_UNLESS_PAGES_ARE_DRAWN();
     ReaderWindow window;
     const auto start = StartReading(window, SampleBookPath());
     ASSERT_TRUE(start);
@@ -304,7 +317,6 @@ TEST(ReaderWindow, ZoomChangesThePageCount) {
 }
 
 TEST(ReaderWindow, SelectAllAndCopyPutTheTextOnTheClipboard) {
-    SKIP_UNLESS_PAGES_ARE_DRAWN();
     ReaderWindow window;
     ASSERT_TRUE(StartReading(window, SampleBookPath()));
     ASSERT_TRUE(window.Key("ctrl+a"));
@@ -337,7 +349,65 @@ TEST(ReaderWindow, TheScreenIsTheCliRenderOfThePage) {
     EXPECT_EQ(window.Stop(kStopMs), 0);
 }
 
-// FIXME: following a link of calibre-alice-old.mobi's contents page by a click, once the view
-// finds links at a point.
+// The link under the pointer as the window traces it: trace: t=MS link="..." x=X y=Y.
+struct LinkHover {
+    std::string link;
+    int x = 0, y = 0;
+};
+
+std::optional<LinkHover> ParseLinkHover(const std::string& line) {
+    const size_t at = line.find(" link=\"");
+    if (line.rfind("trace: t=", 0) != 0 || at == std::string::npos) return std::nullopt;
+    const size_t end = line.find("\" x=", at);
+    if (end == std::string::npos) return std::nullopt;
+    LinkHover hover;
+    hover.link = line.substr(at + 7, end - at - 7);
+    if (std::sscanf(line.c_str() + end, "\" x=%d y=%d", &hover.x, &hover.y) != 2)
+        return std::nullopt;
+    return hover;
+}
+
+TEST(ReaderWindow, AClickOnALinkOfTheContentsGoesToItsChapter) {
+    QUILLET_REQUIRE_CORPUS();
+    ReaderWindow window;
+    const auto start = StartReading(window, CorpusDir() + "/mobi/calibre-alice-old.mobi");
+    ASSERT_TRUE(start);
+    // The book's contents page is its last one.
+    const auto end = After(window, "End");
+    ASSERT_TRUE(end);
+    ASSERT_GT(end->page, end->pages / 2);
+    const auto area = window.WaitForViewArea();
+    ASSERT_TRUE(area);
+    // The pointer goes down the left part of the page, where the entries of the list begin, as
+    // a person looks for the hand over a link.
+    const size_t from = window.LineCount();
+    std::string sweep = "xdotool";
+    for (int y = 0; y < area->height; y += 6)
+        sweep += " mousemove --sync " + std::to_string(area->x + 110) + " " +
+                 std::to_string(area->y + y);
+    ASSERT_EQ(window.RunOnDisplay(sweep, nullptr, 30), 0);
+    std::optional<LinkHover> chapter;
+    for (int tries = 0; tries < 50 && !chapter; ++tries) {
+        const std::vector<std::string> lines = window.Lines();
+        for (size_t i = from; i < lines.size() && !chapter; ++i)
+            if (auto hover = ParseLinkHover(lines[i]); hover && hover->link == "#filepos16085")
+                chapter = hover;
+        if (!chapter) window.SettledTrace(100, 200);
+    }
+    ASSERT_TRUE(chapter) << "the pointer never became a hand over chapter three's entry";
+    const size_t before = window.LineCount();
+    ASSERT_TRUE(window.Click(area->x + chapter->x, area->y + chapter->y, 1));
+    ASSERT_TRUE(window.WaitForTrace([](const TraceLine&) { return true; }, 5000, before));
+    const auto followed = window.SettledTrace();
+    ASSERT_TRUE(followed);
+    // Chapter three ("A Caucus-Race And A Long Tale") begins in the first third of the book.
+    EXPECT_GT(followed->page, 0);
+    EXPECT_LT(followed->page, followed->pages / 3);
+    // Backspace goes back to the contents.
+    const auto back = After(window, "BackSpace");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->page, end->page);
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+}
 
 }  // namespace
