@@ -9,6 +9,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CPagorelDoc.h"
 #include "shell/CPagorelView.h"
+#include "shell/DesktopRegistration.h"
 #include "shell/DocViewDriver.h"
 #include "shell/ShellCommandIds.h"
 #include "shell/ShellFonts.h"
@@ -21,6 +22,9 @@
 
 #ifndef QUILLET_INSTALLED_FONTS_DIR
 #define QUILLET_INSTALLED_FONTS_DIR ""
+#endif
+#ifndef QUILLET_INSTALLED_ICON
+#define QUILLET_INSTALLED_ICON ""
 #endif
 
 const char* const CPagorelApp::kProfileName = "Marnwick";
@@ -86,6 +90,9 @@ bool CPagorelApp::InitInstance(const std::vector<std::string>& arguments) {
     PumpPaintEvents();
     view_->OnInitialUpdate();
     if (!bookToOpen.empty()) OpenDocumentFile(bookToOpen);
+
+    // After the book is on screen, so the desktop's tools never delay it. Failures are ignored.
+    (void)RegisterWithDesktop(CurrentDesktopPlaces(QUILLET_INSTALLED_ICON), RunDesktopTool);
 
     const WorkFolderCleaning cleaning = CleanWorkFolder(WorkFolderPath(DataHome()));
     if (!cleaning.refusal.empty())

@@ -25,6 +25,9 @@ std::vector<std::string> FontFolderCandidates(const std::string& programFolder,
         candidates.push_back(programFolder + "/fonts");
         candidates.push_back(programFolder + "/../fonts");
         candidates.push_back(programFolder + "/../../fonts");
+        // Installed under a prefix: PREFIX/bin/quillet with PREFIX/share/quillet/fonts, wherever
+        // the prefix was chosen at install time.
+        candidates.push_back(programFolder + "/../share/quillet/fonts");
     }
     if (!installedFolder.empty()) candidates.push_back(installedFolder);
     return candidates;

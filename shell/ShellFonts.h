@@ -7,7 +7,8 @@
 // The fonts the reader draws with: the fonts/ folder shipped beside the program.
 
 // Where to look, in order: "fonts" beside the program, the source tree's fonts/ seen from a
-// build folder (one and two levels up), then the installed copy.
+// build folder (one and two levels up), "share/quillet/fonts" of the prefix the program is
+// installed in, then the installed copy named at build time.
 std::vector<std::string> FontFolderCandidates(const std::string& programFolder,
                                               const std::string& installedFolder);
 // The first candidate holding a ".ttf" file; "" when none does.

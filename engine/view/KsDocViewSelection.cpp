@@ -16,6 +16,16 @@ std::string Utf8(const string16& text) {
     return String16ToUtf8(text).CStr();
 }
 
+// The flag of a selected range. The highlight keeps only ranges with a flag set, so a selection
+// without it would be chosen but never shown, and the view could not move to a search hit.
+constexpr uint32_t kSelectedRangeFlag = 1;
+
+ldomXRange Selected(const ldomXRange& range) {
+    ldomXRange selected = range;
+    if (selected.getFlags() == 0) selected.setFlags(kSelectedRangeFlag);
+    return selected;
+}
+
 const char* TrueFalse(bool value) {
     return value ? "true" : "false";
 }
@@ -29,15 +39,16 @@ std::string RangeText(const ldomXRange& range) {
 
 void KsDocView::markWord(const ldomTextSpan& word) {
     if (!doc_ || word.isNull()) return;
-    const ldomXRange range(word.getStartPosition(), word.getEndPosition());
+    const ldomXRange range(word.getStartPosition(), word.getEndPosition(), kSelectedRangeFlag);
     ldomXRangeList& selections = doc_->getSelections();
     selections.clear();
     selections.add(range);
     updateSelections();
 }
 
-void KsDocView::markRange(const ldomXRange& range) {
-    if (!doc_ || !range.isValid()) return;
+void KsDocView::markRange(const ldomXRange& given) {
+    if (!doc_ || !given.isValid()) return;
+    const ldomXRange range = Selected(given);
     ldomXRangeList& selections = doc_->getSelections();
     if (selections.length() == 1 && selections[0] == range) return;
     selections.clear();
@@ -51,7 +62,8 @@ void KsDocView::markWords(const std::vector<ldomTextSpan>& words) {
     selections.clear();
     for (const ldomTextSpan& word : words)
         if (!word.isNull())
-            selections.add(ldomXRange(word.getStartPosition(), word.getEndPosition()));
+            selections.add(
+                ldomXRange(word.getStartPosition(), word.getEndPosition(), kSelectedRangeFlag));
     updateSelections();
 }
 
@@ -61,7 +73,7 @@ void KsDocView::markRanges(const ldomXRangeList& ranges) {
     if (selections.empty() && ranges.empty()) return;
     selections.clear();
     for (const ldomXRange& range : ranges)
-        if (range.isValid()) selections.add(range);
+        if (range.isValid()) selections.add(Selected(range));
     updateSelections();
 }
 

@@ -53,8 +53,9 @@ TEST(ShellFonts, TheShippedFolderIsFoundFromABuildFolder) {
 
 TEST(ShellFonts, TheInstalledFolderComesLast) {
     const auto candidates = FontFolderCandidates("/opt/q/bin", "/usr/share/quillet/fonts");
-    ASSERT_EQ(candidates.size(), 4u);
+    ASSERT_EQ(candidates.size(), 5u);
     EXPECT_EQ(candidates.front(), "/opt/q/bin/fonts");
+    EXPECT_EQ(candidates[3], "/opt/q/bin/../share/quillet/fonts");
     EXPECT_EQ(candidates.back(), "/usr/share/quillet/fonts");
     EXPECT_EQ(FindFontFolder({"/nonexistent/fonts"}), "");
 }

@@ -28,11 +28,28 @@ std::string PdbRefusal(const std::string& path) {
 void CliInstallFonts() {
     if (GetFontManager()) return;
     const char* env = std::getenv("QUILLET_FONTS");
-    const std::filesystem::path folder = env && *env ? env : QUILLET_FONTS_DIR;
-    std::error_code error;
+    std::vector<std::filesystem::path> folders;
+    if (env && *env) {
+        folders.push_back(env);
+    } else {
+        folders.push_back(QUILLET_FONTS_DIR);
+        // Installed under a prefix (PREFIX/bin beside PREFIX/share/quillet/fonts), where the
+        // source tree the build named may be gone.
+        std::error_code error;
+        const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+        if (!error) folders.push_back(program.parent_path() / "../share/quillet/fonts");
+    }
+    std::filesystem::path folder;
     std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        if (entry.path().extension() == ".ttf") files.push_back(entry.path().string());
+    for (const auto& candidate : folders) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(candidate, error))
+            if (entry.path().extension() == ".ttf") files.push_back(entry.path().string());
+        if (!files.empty()) {
+            folder = candidate.lexically_normal();
+            break;
+        }
+    }
     if (files.empty() || !CreateFontManager(string8(folder.string().c_str()))) return;
     std::atexit(DestroyFontManager);
     // Sorted, so that the face registered first does not depend on the folder's order.

@@ -5,7 +5,8 @@
 #include "engine/view/KsDocView.h"
 
 // A reader's view with the reader's fonts: every ".ttf" file of the fonts folder (the
-// environment's QUILLET_FONTS, else the fonts/ folder of the source tree) is registered with the
+// environment's QUILLET_FONTS, else the fonts/ folder of the source tree, else the installed
+// PREFIX/share/quillet/fonts beside PREFIX/bin) is registered with the
 // font manager first, as the reader registers the fonts of its folder at start-up. Without fonts
 // the view still loads books, but without styles.
 KsRef<KsDocView> CliMakeView();
