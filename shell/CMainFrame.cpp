@@ -75,7 +75,7 @@ bool CMainFrame::OnCreate() {
                 {{kStatusPaneText, -1}, {kStatusPaneLinkId, kStatusPaneLinkWidth}}))
         return false;
     AddPaneLink(kStatusPaneLinkId, kMakerSite, kMakerSite);
-    // FIXME: the information and search dialogs come next; until then their commands are off.
+    // The book dialogs open only while a document is loaded; the application enables them.
     EnableCommand(ID_INFORMATION, false);
     EnableCommand(ID_FIND, false);
     RestorePlacement();

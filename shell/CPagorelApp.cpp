@@ -6,9 +6,11 @@
 
 #include "engine/graphics/KsFontManager.h"
 #include "shell/BookExtensions.h"
+#include "shell/CInfoDlg.h"
 #include "shell/CMainFrame.h"
 #include "shell/CPagorelDoc.h"
 #include "shell/CPagorelView.h"
+#include "shell/CSearchDlg.h"
 #include "shell/DesktopRegistration.h"
 #include "shell/DocViewDriver.h"
 #include "shell/ShellCommandIds.h"
@@ -16,6 +18,7 @@
 #include "shell/ShellTrace.h"
 #include "shell/StatusText.h"
 #include "shell/WorkFolder.h"
+#include "shell/platform/BookDialogs.h"
 #include "shell/platform/Dialogs.h"
 #include "shell/platform/Profile.h"
 #include "shell/platform/SpecialFolders.h"
@@ -113,6 +116,12 @@ int CPagorelApp::ExitInstance() {
 }
 
 void CPagorelApp::OnTerminateRequest() {
+    // A dialog runs its own loop on the stack: it is ended first, and the window closes after it
+    // has returned.
+    if (EndOpenBookDialogs()) {
+        closeAfterDialog_ = true;
+        return;
+    }
     if (frame_) frame_->Close(/*force=*/true);
 }
 
@@ -141,6 +150,7 @@ bool CPagorelApp::OpenDocumentFile(const std::string& requested) {
     SaveRecentFiles();
     frame_->SetRecentFiles(recentFiles_.Entries(), ID_FILE_MRU_FIRST);
     frame_->SetTitle(FrameTitleFor(document_->GetTitle()));
+    EnableBookCommands();
     view_->OnInitialUpdate();
     return true;
 }
@@ -171,14 +181,39 @@ void CPagorelApp::OnCommand(int commandId) {
         case ID_PAGE_VIEW:
             OnPageView();
             return;
-        // FIXME: the information and search dialogs open here.
         case ID_INFORMATION:
+            OnInformation();
+            return;
         case ID_FIND:
+            OnFind();
             return;
         default:
             view_->OnViewCommand(commandId);
             return;
     }
+}
+
+void CPagorelApp::EnableBookCommands() {
+    const bool loaded = document_ && document_->IsLoaded();
+    frame_->EnableCommand(ID_INFORMATION, loaded);
+    frame_->EnableCommand(ID_FIND, loaded);
+}
+
+void CPagorelApp::OnInformation() {
+    if (!document_->IsLoaded()) return;
+    CInfoDlg dialog(document_->GetDocView(), *frame_);
+    dialog.DoModal();
+    if (closeAfterDialog_) frame_->Close(/*force=*/true);
+}
+
+void CPagorelApp::OnFind() {
+    if (!document_->IsLoaded()) return;
+    CSearchDlg dialog(document_->GetDocView(), *frame_, [this] { view_->Refresh(); });
+    dialog.SetText(searchText_, searchCaseSensitive_);
+    dialog.DoModal();
+    searchText_ = dialog.Text();
+    searchCaseSensitive_ = dialog.CaseSensitive();
+    if (closeAfterDialog_) frame_->Close(/*force=*/true);
 }
 
 void CPagorelApp::OnFileOpen() {

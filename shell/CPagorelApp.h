@@ -39,6 +39,10 @@ private:
     void OnFileOpen();
     void OnRecentFile(int index);
     void OnPageView();
+    void OnInformation();
+    void OnFind();
+    // The book dialogs open only while a document is loaded.
+    void EnableBookCommands();
     void ApplyPageViewChoice();
     void SaveRecentFiles();
     void ShowMessage(const std::string& text);
@@ -50,4 +54,9 @@ private:
     std::unique_ptr<CMainFrame> frame_;
     std::unique_ptr<CPagorelView> view_;
     bool pageView_ = false;
+    // The search dialog's text and check box, kept between openings.
+    std::string searchText_;
+    bool searchCaseSensitive_ = false;
+    // A request to end came while a dialog was open: the window closes once it has returned.
+    bool closeAfterDialog_ = false;
 };

@@ -49,6 +49,25 @@ void ShellTrace::Message(const std::string& text) const {
     if (enabled_) Print("message=" + QuoteTraceText(text));
 }
 
+void ShellTrace::DialogOpened(const std::string& caption,
+                              const std::vector<LabelledText>& fields) const {
+    if (!enabled_) return;
+    std::string line = "dialog=" + QuoteTraceText(caption);
+    for (const LabelledText& field : fields)
+        line += " " + QuoteTraceText(field.label) + "=" + QuoteTraceText(field.text);
+    Print(line);
+}
+
+void ShellTrace::DialogClosed(const std::string& caption) const {
+    if (enabled_) Print("dialog-closed=" + QuoteTraceText(caption));
+}
+
+void ShellTrace::SearchRun(const std::string& button, const std::string& text,
+                           const std::string& result) const {
+    if (enabled_)
+        Print("search button=" + button + " text=" + QuoteTraceText(text) + " result=" + result);
+}
+
 std::string FormatRefreshTrace(const std::string& title, const std::string& status, int page,
                                int pages, bool pageMode) {
     char numbers[96];

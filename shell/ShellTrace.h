@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "shell/BookInformation.h"
 
 // The window's trace for tests and start-up timing, switched on by QUILLET_TRACE=1 in the
 // environment. It prints state to standard error and changes no behaviour.
@@ -26,6 +29,15 @@ public:
     // When a message box is shown (it is modal; a test dismisses it):
     // trace: t=MS message="..."
     void Message(const std::string& text) const;
+    // When a dialog opens, with its fields, and when it is closed:
+    // trace: t=MS dialog="CAPTION" "LABEL"="TEXT" ...
+    // trace: t=MS dialog-closed="CAPTION"
+    void DialogOpened(const std::string& caption, const std::vector<LabelledText>& fields) const;
+    void DialogClosed(const std::string& caption) const;
+    // After each search of the search dialog (RESULT: found, none or not-run):
+    // trace: t=MS search button=NAME text="..." result=RESULT
+    void SearchRun(const std::string& button, const std::string& text,
+                   const std::string& result) const;
 
 private:
     ShellTrace();

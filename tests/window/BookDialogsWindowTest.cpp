@@ -1,0 +1,202 @@
+// The book dialogs and the desktop registration of the reader window, driven as a person would:
+// Ctrl+I and Ctrl+F, typed text, Enter and Escape, read back through the window's trace.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "tests/window/ReaderWindow.h"
+
+namespace {
+
+constexpr int kStopMs = 5000;
+
+// Waits for a trace line holding `text` among the lines from `fromLine` on; the line.
+std::optional<std::string> WaitForLine(ReaderWindow& window, const std::string& text,
+                                       size_t fromLine = 0, int timeoutMs = 10000) {
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        const std::vector<std::string> lines = window.Lines();
+        for (size_t i = fromLine; i < lines.size(); ++i)
+            if (lines[i].find(text) != std::string::npos) return lines[i];
+        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeoutMs))
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+bool TitleNames(ReaderWindow& window, const std::string& name) {
+    return window
+        .WaitForTrace([&](const TraceLine& trace) { return trace.title == name + " - Quillet"; })
+        .has_value();
+}
+
+// The dialog's window is on screen (so keys reach it).
+bool DialogShown(ReaderWindow& window, const std::string& caption) {
+    return window.RunOnDisplay("xdotool search --sync --onlyvisible --name '^" + caption + "$'") ==
+           0;
+}
+
+// Prints the window's trace when the test failed, to see what the window did.
+struct TraceOnFailure {
+    ReaderWindow& window;
+    ~TraceOnFailure() {
+        if (!testing::Test::HasFailure()) return;
+        for (const std::string& line : window.Lines())
+            if (line.rfind("trace:", 0) == 0) std::fprintf(stderr, "  %s\n", line.c_str());
+    }
+};
+
+void CloseDialog(ReaderWindow& window, const std::string& caption) {
+    const size_t from = window.LineCount();
+    ASSERT_TRUE(window.Key("Escape"));
+    EXPECT_TRUE(WaitForLine(window, "dialog-closed=\"" + caption + "\"", from))
+        << "the dialog did not close";
+}
+
+TEST(BookDialogsWindow, InformationShowsTheBooksTitleAndAuthor) {
+    ReaderWindow window;
+    const TraceOnFailure trace{window};
+    ASSERT_TRUE(window.Start({SampleBookPath()}));
+    ASSERT_TRUE(TitleNames(window, "alice-chapter1.mobi"));
+    ASSERT_TRUE(window.Focus());
+    ASSERT_TRUE(window.Key("ctrl+i"));
+    const auto line = WaitForLine(window, "dialog=\"Information\"");
+    ASSERT_TRUE(line) << "no information dialog";
+    EXPECT_NE(line->find("\"Title\"=\"Alice's Adventures in Wonderland\""), std::string::npos)
+        << *line;
+    EXPECT_NE(line->find("\"Authors\"=\"Lewis Carroll\""), std::string::npos) << *line;
+    EXPECT_NE(line->find("\"ISBN\"=\"\""), std::string::npos) << *line;
+    EXPECT_NE(line->find("\"Publisher\"=\"\""), std::string::npos) << *line;
+    ASSERT_TRUE(DialogShown(window, "Information"));
+    CloseDialog(window, "Information");
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+}
+
+TEST(BookDialogsWindow, InformationOfADamagedBookShowsTheErrorTitleAndEmptyFields) {
+    ReaderWindow window;
+    const TraceOnFailure trace{window};
+    const std::string damaged = window.Home().file("damaged.mobi");
+    ASSERT_TRUE(WriteFileBytes(damaged, std::string("BOOKMOBI") + std::string(3000, '\x01')));
+    ASSERT_TRUE(window.Start({damaged}));
+    ASSERT_TRUE(TitleNames(window, "damaged.mobi"));
+    ASSERT_TRUE(window.Focus());
+    ASSERT_TRUE(window.Key("ctrl+i"));
+    const auto line = WaitForLine(window, "dialog=\"Information\"");
+    ASSERT_TRUE(line) << "no information dialog";
+    EXPECT_NE(line->find("\"Title\"=\"ERROR: "), std::string::npos) << *line;
+    EXPECT_NE(line->find("\"Authors\"=\"\""), std::string::npos) << *line;
+    ASSERT_TRUE(DialogShown(window, "Information"));
+    CloseDialog(window, "Information");
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+}
+
+TEST(BookDialogsWindow, TheDialogsDoNotOpenWithoutABook) {
+    ReaderWindow window;
+    const TraceOnFailure trace{window};
+    ASSERT_TRUE(window.Start());
+    ASSERT_TRUE(window.WaitForTrace([](const TraceLine& t) { return t.title == "Quillet"; }));
+    ASSERT_TRUE(window.Focus());
+    ASSERT_TRUE(window.Key("ctrl+i"));
+    ASSERT_TRUE(window.Key("ctrl+f"));
+    EXPECT_FALSE(WaitForLine(window, "dialog=", 0, 1500)) << "a dialog opened without a book";
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+}
+
+TEST(BookDialogsWindow, AnUnknownWordShowsNoMatchesFound) {
+    ReaderWindow window;
+    const TraceOnFailure trace{window};
+    ASSERT_TRUE(window.Start({SampleBookPath()}));
+    ASSERT_TRUE(TitleNames(window, "alice-chapter1.mobi"));
+    ASSERT_TRUE(window.Focus());
+    ASSERT_TRUE(window.Key("ctrl+f"));
+    ASSERT_TRUE(WaitForLine(window, "dialog=\"Search\"")) << "no search dialog";
+    ASSERT_TRUE(DialogShown(window, "Search"));
+    ASSERT_TRUE(window.Type("xylophonequark"));
+    ASSERT_TRUE(window.Key("Return"));
+    const auto message = window.WaitForMessage();
+    ASSERT_TRUE(message) << "no message box";
+    EXPECT_EQ(*message, "No matches found.");
+    EXPECT_TRUE(WaitForLine(window, "search button=OK text=\"xylophonequark\" result=none"));
+    ASSERT_TRUE(window.Key("Return"));  // dismisses the message box; the dialog stays
+    ASSERT_TRUE(DialogShown(window, "Search"));
+    CloseDialog(window, "Search");
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+}
+
+TEST(BookDialogsWindow, NextFindsAWordAndPreviousGoesBack) {
+    ReaderWindow window;
+    const TraceOnFailure trace{window};
+    ASSERT_TRUE(window.Start({SampleBookPath()}));
+    ASSERT_TRUE(TitleNames(window, "alice-chapter1.mobi"));
+    ASSERT_TRUE(window.Focus());
+    ASSERT_TRUE(window.Key("ctrl+f"));
+    ASSERT_TRUE(WaitForLine(window, "dialog=\"Search\"")) << "no search dialog";
+    ASSERT_TRUE(DialogShown(window, "Search"));
+    ASSERT_TRUE(window.Type("rabbit"));
+    // Enter: the first search of a new text, from the page shown.
+    size_t from = window.LineCount();
+    ASSERT_TRUE(window.Key("Return"));
+    ASSERT_TRUE(WaitForLine(window, "search button=OK text=\"rabbit\" result=found", from));
+    const auto first = window.SettledTrace();
+    // Next and Next again: on through the book.
+    ASSERT_TRUE(window.Key("alt+n"));
+    ASSERT_TRUE(WaitForLine(window, "search button=Next text=\"rabbit\" result=found", from));
+    from = window.LineCount();
+    ASSERT_TRUE(window.Key("alt+n"));
+    ASSERT_TRUE(WaitForLine(window, "search button=Next text=\"rabbit\" result=found", from));
+    const auto later = window.SettledTrace();
+    from = window.LineCount();
+    ASSERT_TRUE(window.Key("alt+p"));
+    ASSERT_TRUE(WaitForLine(window, "search button=Previous text=\"rabbit\" result=found", from));
+    const auto back = window.SettledTrace();
+    ASSERT_TRUE(first && later && back);
+    // The page numbers come from the view once the window draws its pages.
+    if (later->pages > 0) {
+        EXPECT_GT(later->page, first->page);
+        EXPECT_LT(back->page, later->page);
+    }
+    CloseDialog(window, "Search");
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+}
+
+TEST(BookDialogsWindow, EndingTheProgramWhileADialogIsOpen) {
+    ReaderWindow window;
+    const TraceOnFailure trace{window};
+    ASSERT_TRUE(window.Start({SampleBookPath()}));
+    ASSERT_TRUE(TitleNames(window, "alice-chapter1.mobi"));
+    ASSERT_TRUE(window.Focus());
+    ASSERT_TRUE(window.Key("ctrl+i"));
+    ASSERT_TRUE(WaitForLine(window, "dialog=\"Information\""));
+    ASSERT_TRUE(DialogShown(window, "Information"));
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+}
+
+TEST(BookDialogsWindow, TheReaderBecomesTheDefaultForMobiBooks) {
+    ReaderWindow window;
+    const TraceOnFailure trace{window};
+    // The system's own applications stay out of the test: its data folders are empty.
+    const std::string systemData = window.Home().file("system-data");
+    const std::string systemConfig = window.Home().file("system-config");
+    ASSERT_TRUE(window.Start({SampleBookPath()},
+                             {"XDG_DATA_DIRS=" + systemData, "XDG_CONFIG_DIRS=" + systemConfig}));
+    ASSERT_TRUE(TitleNames(window, "alice-chapter1.mobi"));
+    const std::string mimeApps = window.ConfigFolder() + "/mimeapps.list";
+    for (int i = 0; i < 200 && !std::filesystem::exists(mimeApps); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+    EXPECT_TRUE(std::filesystem::exists(window.DataFolder() + "/applications/quillet.desktop"));
+    std::string answer;
+    const std::string environment =
+        "env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION HOME=" +
+        ShellQuote(window.Home().path()) + " XDG_CONFIG_HOME=" + ShellQuote(window.ConfigFolder()) +
+        " XDG_DATA_HOME=" + ShellQuote(window.DataFolder()) +
+        " XDG_DATA_DIRS=" + ShellQuote(systemData) + " XDG_CONFIG_DIRS=" + ShellQuote(systemConfig);
+    ASSERT_EQ(
+        RunCommand(environment + " xdg-mime query default application/x-mobipocket-ebook", &answer),
+        0);
+    EXPECT_EQ(answer, "quillet.desktop\n");
+}
+
+}  // namespace
