@@ -48,6 +48,18 @@ struct TraceOnFailure {
     }
 };
 
+// Starts the reader with a book, presses `keys` and waits until the dialog is on screen; the
+// dialog's trace line.
+std::optional<std::string> OpenDialog(ReaderWindow& window, const std::string& book,
+                                      const std::string& keys, const std::string& caption) {
+    const std::string name = std::filesystem::path(book).filename().string();
+    if (!window.Start({book}) || !TitleNames(window, name) || !window.Focus() || !window.Key(keys))
+        return std::nullopt;
+    auto line = WaitForLine(window, "dialog=\"" + caption + "\"");
+    if (!line || !DialogShown(window, caption)) return std::nullopt;
+    return line;
+}
+
 void CloseDialog(ReaderWindow& window, const std::string& caption) {
     const size_t from = window.LineCount();
     ASSERT_TRUE(window.Key("Escape"));
@@ -58,18 +70,13 @@ void CloseDialog(ReaderWindow& window, const std::string& caption) {
 TEST(BookDialogsWindow, InformationShowsTheBooksTitleAndAuthor) {
     ReaderWindow window;
     const TraceOnFailure trace{window};
-    ASSERT_TRUE(window.Start({SampleBookPath()}));
-    ASSERT_TRUE(TitleNames(window, "alice-chapter1.mobi"));
-    ASSERT_TRUE(window.Focus());
-    ASSERT_TRUE(window.Key("ctrl+i"));
-    const auto line = WaitForLine(window, "dialog=\"Information\"");
+    const auto line = OpenDialog(window, SampleBookPath(), "ctrl+i", "Information");
     ASSERT_TRUE(line) << "no information dialog";
     EXPECT_NE(line->find("\"Title\"=\"Alice's Adventures in Wonderland\""), std::string::npos)
         << *line;
     EXPECT_NE(line->find("\"Authors\"=\"Lewis Carroll\""), std::string::npos) << *line;
     EXPECT_NE(line->find("\"ISBN\"=\"\""), std::string::npos) << *line;
     EXPECT_NE(line->find("\"Publisher\"=\"\""), std::string::npos) << *line;
-    ASSERT_TRUE(DialogShown(window, "Information"));
     CloseDialog(window, "Information");
     EXPECT_EQ(window.Stop(kStopMs), 0);
 }
@@ -79,15 +86,10 @@ TEST(BookDialogsWindow, InformationOfADamagedBookShowsTheErrorTitleAndEmptyField
     const TraceOnFailure trace{window};
     const std::string damaged = window.Home().file("damaged.mobi");
     ASSERT_TRUE(WriteFileBytes(damaged, std::string("BOOKMOBI") + std::string(3000, '\x01')));
-    ASSERT_TRUE(window.Start({damaged}));
-    ASSERT_TRUE(TitleNames(window, "damaged.mobi"));
-    ASSERT_TRUE(window.Focus());
-    ASSERT_TRUE(window.Key("ctrl+i"));
-    const auto line = WaitForLine(window, "dialog=\"Information\"");
+    const auto line = OpenDialog(window, damaged, "ctrl+i", "Information");
     ASSERT_TRUE(line) << "no information dialog";
     EXPECT_NE(line->find("\"Title\"=\"ERROR: "), std::string::npos) << *line;
     EXPECT_NE(line->find("\"Authors\"=\"\""), std::string::npos) << *line;
-    ASSERT_TRUE(DialogShown(window, "Information"));
     CloseDialog(window, "Information");
     EXPECT_EQ(window.Stop(kStopMs), 0);
 }
@@ -107,12 +109,7 @@ TEST(BookDialogsWindow, TheDialogsDoNotOpenWithoutABook) {
 TEST(BookDialogsWindow, AnUnknownWordShowsNoMatchesFound) {
     ReaderWindow window;
     const TraceOnFailure trace{window};
-    ASSERT_TRUE(window.Start({SampleBookPath()}));
-    ASSERT_TRUE(TitleNames(window, "alice-chapter1.mobi"));
-    ASSERT_TRUE(window.Focus());
-    ASSERT_TRUE(window.Key("ctrl+f"));
-    ASSERT_TRUE(WaitForLine(window, "dialog=\"Search\"")) << "no search dialog";
-    ASSERT_TRUE(DialogShown(window, "Search"));
+    ASSERT_TRUE(OpenDialog(window, SampleBookPath(), "ctrl+f", "Search")) << "no search dialog";
     ASSERT_TRUE(window.Type("xylophonequark"));
     ASSERT_TRUE(window.Key("Return"));
     const auto message = window.WaitForMessage();
@@ -128,12 +125,7 @@ TEST(BookDialogsWindow, AnUnknownWordShowsNoMatchesFound) {
 TEST(BookDialogsWindow, NextFindsAWordAndPreviousGoesBack) {
     ReaderWindow window;
     const TraceOnFailure trace{window};
-    ASSERT_TRUE(window.Start({SampleBookPath()}));
-    ASSERT_TRUE(TitleNames(window, "alice-chapter1.mobi"));
-    ASSERT_TRUE(window.Focus());
-    ASSERT_TRUE(window.Key("ctrl+f"));
-    ASSERT_TRUE(WaitForLine(window, "dialog=\"Search\"")) << "no search dialog";
-    ASSERT_TRUE(DialogShown(window, "Search"));
+    ASSERT_TRUE(OpenDialog(window, SampleBookPath(), "ctrl+f", "Search")) << "no search dialog";
     ASSERT_TRUE(window.Type("rabbit"));
     // Enter: the first search of a new text, from the page shown.
     size_t from = window.LineCount();
@@ -164,12 +156,7 @@ TEST(BookDialogsWindow, NextFindsAWordAndPreviousGoesBack) {
 TEST(BookDialogsWindow, EndingTheProgramWhileADialogIsOpen) {
     ReaderWindow window;
     const TraceOnFailure trace{window};
-    ASSERT_TRUE(window.Start({SampleBookPath()}));
-    ASSERT_TRUE(TitleNames(window, "alice-chapter1.mobi"));
-    ASSERT_TRUE(window.Focus());
-    ASSERT_TRUE(window.Key("ctrl+i"));
-    ASSERT_TRUE(WaitForLine(window, "dialog=\"Information\""));
-    ASSERT_TRUE(DialogShown(window, "Information"));
+    ASSERT_TRUE(OpenDialog(window, SampleBookPath(), "ctrl+i", "Information"));
     EXPECT_EQ(window.Stop(kStopMs), 0);
 }
 
