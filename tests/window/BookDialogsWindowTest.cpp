@@ -132,22 +132,21 @@ TEST(BookDialogsWindow, NextFindsAWordAndPreviousGoesBack) {
     ASSERT_TRUE(window.Key("Return"));
     ASSERT_TRUE(WaitForLine(window, "search button=OK text=\"rabbit\" result=found", from));
     const auto first = window.SettledTrace();
-    // Next and Next again: on through the book.
-    ASSERT_TRUE(window.Key("alt+n"));
-    ASSERT_TRUE(WaitForLine(window, "search button=Next text=\"rabbit\" result=found", from));
+    // Next: on to the next page holding the word ("rabbit" is on the first page and later).
     from = window.LineCount();
     ASSERT_TRUE(window.Key("alt+n"));
     ASSERT_TRUE(WaitForLine(window, "search button=Next text=\"rabbit\" result=found", from));
     const auto later = window.SettledTrace();
+    // Previous: back to the first one.
     from = window.LineCount();
     ASSERT_TRUE(window.Key("alt+p"));
     ASSERT_TRUE(WaitForLine(window, "search button=Previous text=\"rabbit\" result=found", from));
     const auto back = window.SettledTrace();
     ASSERT_TRUE(first && later && back);
-    // The page numbers come from the view once the window draws its pages.
+    // The page numbers come from the view once the window lays out its pages.
     if (later->pages > 0) {
         EXPECT_GT(later->page, first->page);
-        EXPECT_LT(back->page, later->page);
+        EXPECT_EQ(back->page, first->page);
     }
     CloseDialog(window, "Search");
     EXPECT_EQ(window.Stop(kStopMs), 0);
