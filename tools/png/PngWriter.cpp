@@ -4,20 +4,14 @@
 
 #include <cstdio>
 
-bool WriteGrayPng(const std::string& path, const KsGlyphBitmap& bitmap, std::string& error) {
-    if (bitmap.GetWidth() <= 0 || bitmap.GetHeight() <= 0) {
-        error = "nothing to write";
-        return false;
-    }
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        error = "cannot write " + path;
-        return false;
-    }
+namespace {
+
+// Writes the gray rows of a glyph bitmap to an open file. Only plain values live in this frame,
+// since libpng reports errors by jumping back into it (a string here could be clobbered).
+bool WriteGrayRows(FILE* file, const KsGlyphBitmap& bitmap) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = png && info;
-    // libpng reports errors by jumping back here.
     if (ok && setjmp(png_jmpbuf(png)) == 0) {
         png_init_io(png, file);
         png_set_IHDR(png, info, png_uint_32(bitmap.GetWidth()), png_uint_32(bitmap.GetHeight()), 8,
@@ -31,6 +25,22 @@ bool WriteGrayPng(const std::string& path, const KsGlyphBitmap& bitmap, std::str
         ok = false;
     }
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    return ok;
+}
+
+}  // namespace
+
+bool WriteGrayPng(const std::string& path, const KsGlyphBitmap& bitmap, std::string& error) {
+    if (bitmap.GetWidth() <= 0 || bitmap.GetHeight() <= 0) {
+        error = "nothing to write";
+        return false;
+    }
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        error = "cannot write " + path;
+        return false;
+    }
+    bool ok = WriteGrayRows(file, bitmap);
     if (std::fclose(file) != 0) ok = false;
     if (!ok) error = "cannot write " + path;
     return ok;
