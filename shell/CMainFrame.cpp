@@ -1,6 +1,7 @@
 #include "shell/CMainFrame.h"
 
 #include "shell/ShellCommandIds.h"
+#include "shell/ShellTrace.h"
 #include "shell/StatusText.h"
 #include "shell/platform/OptionalLibrary.h"
 #include "shell/platform/Profile.h"
@@ -74,7 +75,8 @@ bool CMainFrame::OnCreate() {
     if (!Create(kAppTitle, Menus(), Tools(),
                 {{kStatusPaneText, -1}, {kStatusPaneLinkId, kStatusPaneLinkWidth}}))
         return false;
-    AddPaneLink(kStatusPaneLinkId, kMakerSite, kMakerSite);
+    if (AddPaneLink(kStatusPaneLinkId, kMakerSite, kMakerSite))
+        ShellTrace::Get().PaneControl(kStatusPaneLinkId, "link", kMakerSite);
     // The book dialogs open only while a document is loaded; the application enables them.
     EnableCommand(ID_INFORMATION, false);
     EnableCommand(ID_FIND, false);

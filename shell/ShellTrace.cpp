@@ -62,6 +62,12 @@ void ShellTrace::DialogClosed(const std::string& caption) const {
     if (enabled_) Print("dialog-closed=" + QuoteTraceText(caption));
 }
 
+void ShellTrace::PaneControl(int paneId, const std::string& kind, const std::string& text) const {
+    if (enabled_)
+        Print("status pane=" + std::to_string(paneId) + " control=" + kind +
+              " text=" + QuoteTraceText(text));
+}
+
 void ShellTrace::SearchRun(const std::string& button, const std::string& text,
                            const std::string& result) const {
     if (enabled_)

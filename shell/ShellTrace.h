@@ -34,6 +34,9 @@ public:
     // trace: t=MS dialog-closed="CAPTION"
     void DialogOpened(const std::string& caption, const std::vector<LabelledText>& fields) const;
     void DialogClosed(const std::string& caption) const;
+    // When a control is hosted in a status bar pane:
+    // trace: t=MS status pane=ID control=KIND text="..."
+    void PaneControl(int paneId, const std::string& kind, const std::string& text) const;
     // After each search of the search dialog (RESULT: found, none or not-run):
     // trace: t=MS search button=NAME text="..." result=RESULT
     void SearchRun(const std::string& button, const std::string& text,

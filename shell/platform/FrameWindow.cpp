@@ -9,6 +9,7 @@
 #include <wx/toolbar.h>
 
 #include "shell/platform/FrameWindowImpl.h"
+#include "shell/platform/MPCStatusBar.h"
 
 namespace {
 
@@ -191,22 +192,15 @@ bool FrameWindow::Create(const std::string& title, const std::vector<MenuSpec>& 
     }
 
     if (!panes.empty()) {
-        wxStatusBar* status = impl_->frame->CreateStatusBar(static_cast<int>(panes.size()));
-        std::vector<int> widths;
-        for (size_t i = 0; i < panes.size(); ++i) {
-            widths.push_back(panes[i].width);
-            impl_->paneIndexById[panes[i].id] = static_cast<int>(i);
-        }
-        status->SetStatusWidths(static_cast<int>(widths.size()), widths.data());
+        auto* status = new MPCStatusBar(impl_->frame);
+        std::vector<MPCStatusBarPane> specs;
+        for (const StatusPaneSpec& pane : panes)
+            specs.push_back({pane.id, wxSB_NORMAL, pane.width, ""});
+        status->SetPanes(specs);
+        impl_->frame->SetStatusBar(status);
+        impl_->statusBar = status;
         // Keep the first pane for our texts: menu help goes nowhere rather than over them.
         impl_->frame->SetStatusBarPane(-1);
-        status->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-            event.Skip();
-            if (!impl_->paneLink || !impl_->frame) return;
-            wxRect rect;
-            if (impl_->frame->GetStatusBar()->GetFieldRect(impl_->paneLinkId, rect))
-                impl_->paneLink->SetSize(rect);
-        });
     }
     return true;
 }
@@ -224,32 +218,30 @@ std::string FrameWindow::GetTitle() const {
 }
 
 void FrameWindow::SetPaneText(int paneId, const std::string& text) {
-    const auto pane = impl_->paneIndexById.find(paneId);
-    if (!impl_->frame || pane == impl_->paneIndexById.end()) return;
-    impl_->frame->SetStatusText(Wx(text), pane->second);
+    MPCStatusBar* status = impl_->StatusBar();
+    const int index = status ? status->PaneIndex(paneId) : -1;
+    if (index >= 0) status->SetStatusText(Wx(text), index);
 }
 
 std::string FrameWindow::GetPaneText(int paneId) const {
-    const auto pane = impl_->paneIndexById.find(paneId);
-    if (!impl_->frame || pane == impl_->paneIndexById.end() || !impl_->frame->GetStatusBar())
-        return "";
-    return impl_->frame->GetStatusBar()->GetStatusText(pane->second).utf8_string();
+    MPCStatusBar* status = impl_->StatusBar();
+    const int index = status ? status->PaneIndex(paneId) : -1;
+    return index >= 0 ? status->GetStatusText(index).utf8_string() : std::string();
 }
 
-void FrameWindow::AddPaneLink(int paneId, const std::string& caption, const std::string& url) {
-    const auto pane = impl_->paneIndexById.find(paneId);
-    wxStatusBar* status = impl_->frame ? impl_->frame->GetStatusBar() : nullptr;
-    if (!status || pane == impl_->paneIndexById.end() || impl_->paneLink) return;
-    impl_->paneLink = new wxHyperlinkCtrl(status, paneId, Wx(caption), Wx(url));
-    impl_->paneLinkId = pane->second;
-    // The pane is as wide as the link plus a small border.
-    std::vector<int> widths(status->GetFieldsCount());
-    for (int i = 0; i < status->GetFieldsCount(); ++i)
-        widths[i] = status->GetStatusWidth(i);
-    widths[pane->second] = impl_->paneLink->GetBestSize().GetWidth() + 4;
-    status->SetStatusWidths(static_cast<int>(widths.size()), widths.data());
-    wxRect rect;
-    if (status->GetFieldRect(pane->second, rect)) impl_->paneLink->SetSize(rect);
+bool FrameWindow::AddPaneLink(int paneId, const std::string& caption, const std::string& url) {
+    MPCStatusBar* status = impl_->StatusBar();
+    if (!status || status->PaneIndex(paneId) < 0) return false;
+    auto* link = new wxHyperlinkCtrl(status, wxID_ANY, Wx(caption), Wx(url));
+    // The frame keeps the link (no auto-delete); its window ends with the bar's.
+    if (!status->AddControl(link, paneId, /*autoDelete=*/false)) {
+        link->Destroy();
+        return false;
+    }
+    // A link draws no frame: it takes its whole pane, as wide as the link plus a small border.
+    status->SetPaneStyle(paneId, wxSB_FLAT);
+    status->SetPaneWidth(paneId, link->GetBestSize().GetWidth() + 4);
+    return true;
 }
 
 void FrameWindow::SetMenuCheck(int commandId, bool checked) {

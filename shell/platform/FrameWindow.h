@@ -59,8 +59,9 @@ public:
     // Text of the pane with that id (0: the first pane).
     void SetPaneText(int paneId, const std::string& text);
     std::string GetPaneText(int paneId) const;
-    // A link control hosted in the pane; the pane is widened to the control.
-    void AddPaneLink(int paneId, const std::string& caption, const std::string& url);
+    // A link control hosted in the pane; the pane is widened to the control. False (nothing
+    // changed) when no pane has the id or the pane hosts a control already.
+    bool AddPaneLink(int paneId, const std::string& caption, const std::string& url);
     void SetMenuCheck(int commandId, bool checked);
     // Greys a command out (menu item and toolbar button) or enables it again.
     void EnableCommand(int commandId, bool enabled);

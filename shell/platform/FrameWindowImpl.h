@@ -8,7 +8,7 @@
 #include <vector>
 
 class FrameWindow;
-class wxHyperlinkCtrl;
+class MPCStatusBar;
 
 class WxReaderFrame;
 
@@ -25,9 +25,9 @@ struct FrameWindowImpl {
     bool placeholderShown = false;
     // The last rectangle seen while neither maximised nor minimised.
     wxRect normalRect;
-    std::map<int, int> paneIndexById;
-    wxHyperlinkCtrl* paneLink = nullptr;
-    int paneLinkId = -1;
+    // The frame's status bar (owned by the frame), or null without panes.
+    MPCStatusBar* statusBar = nullptr;
+    MPCStatusBar* StatusBar() const { return frame ? statusBar : nullptr; }
 
     // The toolkit takes ids below 0x7FFF only; higher command ids get one of its own.
     std::map<int, int> commandByWxId;

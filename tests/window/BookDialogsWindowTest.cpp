@@ -159,6 +159,19 @@ TEST(BookDialogsWindow, EndingTheProgramWhileADialogIsOpen) {
     EXPECT_EQ(window.Stop(kStopMs), 0);
 }
 
+TEST(BookDialogsWindow, TheStatusBarShowsThePagesAndHostsTheLink) {
+    ReaderWindow window;
+    const TraceOnFailure trace{window};
+    ASSERT_TRUE(window.Start({SampleBookPath()}));
+    ASSERT_TRUE(TitleNames(window, "alice-chapter1.mobi"));
+    EXPECT_TRUE(WaitForLine(window, "status pane=310 control=link text=\"https://"));
+    const auto settled = window.SettledTrace();
+    ASSERT_TRUE(settled);
+    EXPECT_EQ(settled->status,
+              "Pages " + std::to_string(settled->page + 1) + "/" + std::to_string(settled->pages));
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+}
+
 TEST(BookDialogsWindow, TheReaderBecomesTheDefaultForMobiBooks) {
     ReaderWindow window;
     const TraceOnFailure trace{window};
