@@ -14,7 +14,9 @@
 #include "engine/layout/KsPageList.h"
 #include "engine/streams/KsContainer.h"
 #include "engine/streams/KsStream.h"
+#include "engine/view/KsPageImage.h"
 #include "engine/view/NavigationHistory.h"
+#include "engine/view/PageImageCache.h"
 #include "engine/view/TnFileHist.h"
 #include "engine/view/ViewScrollState.h"
 #include "engine/view/ViewSearch.h"
@@ -29,6 +31,11 @@ enum class KsViewMode : int { Scroll = 0, Pages = 1 };
 
 // Whether a move updates the remembered reading position (`currentBookmark`).
 enum class Remember : bool { No, Yes };
+
+// Whether drawPageImage turns the finished image by the view's rotation, and whether it first
+// gives the buffer the view's size.
+enum class ImageRotation : bool { Upright, AsView };
+enum class ImageSizing : bool { AsGiven, ToView };
 
 // Which end of the selection a word-wise selection command moves.
 enum class SelectionBound : bool { Start, End };
@@ -175,6 +182,48 @@ public:
     // Chapter starts in 1/10000 of the book, from 0 to 10000 (for the header's position bar).
     const std::vector<int>& getChapterMarks();
 
+    // ===== Page images (KsDocViewDraw.cpp, KsDocViewHeader.cpp, KsDocViewCover.cpp) =====
+    // The image of the screen (delta 0), of the screen before it (-1) or after it (+1): the
+    // view's size, turned by the view's rotation, ready to be copied to the window as it is.
+    // quillet-cli render writes the same image. Null outside the pages. The last two images
+    // are kept until the layout, size, selection, bookmarks or clock change.
+    KsPageImageRef getScreenImage(int delta);
+    // Draws the image getScreenImage(delta) returns into the cache unless it is there.
+    void cachePageImage(int delta);
+    // Draws a screen into `buffer`: in page mode page `page` (-1: the page holding document y
+    // `position`) and, with two pages side by side, the next one; in scroll mode the document
+    // from y `position` on. Only the background is drawn without a layout.
+    void drawPageImage(KsDrawBuf& buffer, int position, int page, ImageRotation rotation,
+                       ImageSizing sizing);
+    // Fills the buffer with the background colour.
+    void drawBackground(KsDrawBuf& buffer, int offsetX, int offsetY);
+    // Draws one page into its rectangle: header, text, footnotes below it; the cover for a
+    // cover page. The header shows page numbers base + index and base + pageCount - 1.
+    void drawPageTo(KsDrawBuf& buffer, const KsPageRecord& page, const KsRect& rect, int pageCount,
+                    int base);
+    // Height of the page header above the text (0 when it shows nothing).
+    int pageHeaderHeight() const;
+    // The header of a page: its page rectangle less 4 pixels at the left, top and right, as
+    // high as the header; empty for the cover.
+    KsRect pageHeaderRect(int pageIndex) const;
+    // The strip of the header the position bar is drawn in (its lowest 6 pixels).
+    KsRect positionBarRect(int pageIndex) const;
+    // Draws the header of page `pageIndex` (flags: PGHDR_* of PageHeaderText.h).
+    void drawPageHeader(KsDrawBuf& buffer, const KsRect& rect, int pageIndex, int flags,
+                        int pageCount);
+    int getPageHeaderFlags() const { return pageHeaderFlags_; }
+    void setPageHeaderFlags(int flags);
+    // Battery charge in percent for the header, or negative for none. False when unchanged.
+    bool setBatteryState(int state);
+    int getBatteryState() const { return batteryState_; }
+    // The header's clock: local time "HH:MM", or the fixed text when one is set.
+    virtual string16 clockText();
+    // A fixed clock text (tests, and the tools that must draw the same image twice); empty
+    // returns to the local time.
+    void setFixedClockText(const string16& text);
+    // Draws the book's cover picture, or its authors, title and series, into the rectangle.
+    void drawCoverTo(KsDrawBuf& buffer, const KsRect& rect);
+
     // ===== Selection (KsDocViewSelection.cpp) =====
     // The document keeps the selected ranges; every change redraws the highlight. Ranges with a
     // null end are never selected.
@@ -232,6 +281,10 @@ public:
     // start from the screen. True when something was found.
     bool findText(const string16& text, SearchOrigin origin, SearchDirection direction,
                   SearchCase searchCase);
+
+    // Selects the first place the screen shows the text, without moving; false when it does
+    // not show it.
+    bool selectTextOnScreen(const string16& text, SearchCase searchCase);
 
     // ===== Bookmarks and reading history (KsDocViewBookmarks.cpp) =====
     // The reading history of this view (the book and files reached from it).
@@ -294,14 +347,14 @@ private:
     void fetchFonts();
     int pageContentWidth() const;
     int pageContentHeight() const;
-    // Height of the page header above the text (0 when it shows nothing).
-    int pageHeaderHeight() const;
     // The layout proper: the block renderer and the page split into `pages` (the cover record
     // first when the book shows its cover).
     bool layoutDocument(KsPageList& pages, int width, int height);
     // How far down the text starts below the cover record (0 without a cover), for a text area
     // `height` high.
     int coverPageHeight(int height) const;
+    // How far into the book page `index` is, in 1/10000 (see getPosPercent).
+    int pagePercent(int index) const;
     // Formats final blocks for carets and the place under a point (null without a layout).
     ldomBlockFormatter* blockFormatter();
     // Sets or clears a DOC_FLAG_* bit of the document.
@@ -340,7 +393,12 @@ private:
     ldomXRange firstWordOfScreen();
 
     // --- Images ---
-    void clearPageImageCache() {}
+    void clearPageImageCache() { pageImages_.clear(); }
+    // The keys of the screen `delta` screens away: page (page mode) or scroll position; false
+    // when there is no such screen.
+    bool screenImageKeys(int delta, int& position, int& page);
+    // The position bar of a page header.
+    void drawPositionBar(KsDrawBuf& buffer, int pageIndex, int flags, uint32_t color);
     void invalidateChapterMarks() { chapterMarksValid_ = false; }
 
     // Page images: bits per pixel (-1 = 32-bit colour).
@@ -356,6 +414,10 @@ private:
     bool posPlaced_ = false;
     ldomPosition currentBookmark_;
     int batteryState_ = -2;
+    // The clock as the header last showed it, and a fixed text replacing the local time.
+    string16 clockText_;
+    string16 fixedClockText_;
+    PageImageCache pageImages_;
     int fontSize_ = 24;
     int headerFontSize_ = 22;
     int interlineSpace_ = 100;

@@ -23,8 +23,6 @@ constexpr int kMinSwapFileSize = 30000;
 // The cache minimum when the setting is missing (the stored default is smaller).
 constexpr int kDefaultMinFileSizeToCache = 1048576;
 constexpr int kSwapTimeLimitMs = 100;
-// Space for the header text around the header font.
-constexpr int kPageHeaderPadding = 4;
 
 }  // namespace
 
@@ -45,11 +43,6 @@ void KsDocView::applyStyleSheet() {
     compiledStyleSheet_ = std::make_unique<CssStyleSheet>(sheet);
     compiledStyleSheetText_ = css;
     compiledForDocument_ = documentNumber_;
-}
-
-int KsDocView::pageHeaderHeight() const {
-    if (pageHeaderFlags_ == 0 || !headerFont_) return 0;
-    return headerFont_->getHeight() + kPageHeaderPadding;
 }
 
 int KsDocView::pageContentWidth() const {

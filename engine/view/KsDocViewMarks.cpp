@@ -24,15 +24,16 @@ ldomNode* ChapterParent(ldomDocument* document, const char*& chapterName) {
 }  // namespace
 
 int KsDocView::getPosPercent() {
-    if (pageMode()) {
-        const int current = currentPageIndex();
-        int count = pages_.count();
-        if (visiblePages() == 2) count += count & 1;
-        return count > 0 ? static_cast<int>(int64_t{current} * kWholeBook / count) : 0;
-    }
+    if (pageMode()) return pagePercent(currentPageIndex());
     const int y = currentY();
     const int height = documentHeight();
     return height > 0 ? static_cast<int>(int64_t{y} * kWholeBook / height) : 0;
+}
+
+int KsDocView::pagePercent(int index) const {
+    int count = pages_.count();
+    if (visiblePages() == 2) count += count & 1;
+    return count > 0 ? static_cast<int>(int64_t{index} * kWholeBook / count) : 0;
 }
 
 const std::vector<int>& KsDocView::getChapterMarks() {

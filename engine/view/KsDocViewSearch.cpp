@@ -33,3 +33,16 @@ bool KsDocView::findText(const string16& text, SearchOrigin origin, SearchDirect
     if (!selectionMarks_.empty()) (void)scrollTo(selectionMarks_.front().start.y, Remember::Yes);
     return true;
 }
+
+bool KsDocView::selectTextOnScreen(const string16& text, SearchCase searchCase) {
+    int top = 0;
+    int bottom = 0;
+    if (text.Empty() || !doc_ || !screenBand(top, bottom)) return false;
+    const ldomDocumentGeometry geometry(*doc_, blockFormatter());
+    std::vector<ldomTextSpan> hits;
+    if (!geometry.findText(text, searchCase, SearchDirection::Forward, top, bottom, hits, 1,
+                           bottom - top > 0 ? bottom - top : 1))
+        return false;
+    markWord(hits.front());
+    return true;
+}

@@ -1,0 +1,25 @@
+#include "engine/view/PageImageCache.h"
+
+#include <utility>
+
+KsPageImageRef PageImageCache::find(int position, int page) const {
+    for (const Slot& slot : slots_) {
+        if (!slot.image) continue;
+        if ((position != -1 && slot.position == position) || (page != -1 && slot.page == page))
+            return slot.image;
+    }
+    return nullptr;
+}
+
+void PageImageCache::store(int position, int page, KsPageImageRef image) {
+    lastWritten_ ^= 1;
+    Slot& slot = slots_[lastWritten_];
+    slot.position = position;
+    slot.page = page;
+    slot.image = std::move(image);
+}
+
+void PageImageCache::clear() {
+    for (Slot& slot : slots_)
+        slot = Slot();
+}
