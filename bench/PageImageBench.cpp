@@ -1,0 +1,88 @@
+// The reader view's screen images on the large MOBI of the corpus, with the shipped fonts: a page
+// turn at 1920x1080 (the new screen drawn, as the window asks for it), one zoom step (layout
+// again and the screen drawn), and a search through the whole book from its first page.
+// bench/compare-render.sh runs these beside MuPDF's cost of drawing a page.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/StringConvert.h"
+#include "engine/graphics/KsFontManager.h"
+#include "engine/view/DocViewCommands.h"
+#include "engine/view/KsDocView.h"
+
+namespace {
+
+std::string BigMobi() {
+    const char* env = std::getenv("QUILLET_CORPUS");
+    return std::string(env && *env ? env : QUILLET_CORPUS_DIR) + "/perf/calibre-big-alice.mobi";
+}
+
+bool InstallFonts() {
+    static const bool installed = [] {
+        if (GetFontManager()) return true;
+        const std::string folder = std::string(QUILLET_SOURCE_DIR) + "/fonts";
+        if (!CreateFontManager(string8(folder.c_str()))) return false;
+        for (const char* file :
+             {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf",
+              "DejaVuSansMono.ttf", "LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf",
+              "LiberationSans-Italic.ttf", "LiberationSerif-Regular.ttf",
+              "LiberationSerif-Bold.ttf", "LiberationSerif-Italic.ttf"})
+            if (!GetFontManager()->RegisterFont(string8(file))) return false;
+        return true;
+    }();
+    return installed;
+}
+
+// The book opened and laid out in a view of the size, in page mode; null when it cannot be read.
+KsRef<KsDocView> OpenBook(int width, int height) {
+    if (!InstallFonts()) return nullptr;
+    KsRef<KsDocView> view = MakeRef<KsDocView>();
+    view->Resize(width, height);
+    view->doCommand(DCMD_SWITCH_VIEW_MODE, 0);
+    view->setFixedClockText(string16("12:00"));
+    if (!view->LoadDocument(Utf8ToString16(BigMobi().c_str()))) return nullptr;
+    if (view->pageTotal() < 2) return nullptr;
+    return view;
+}
+
+void BM_PageTurn1920x1080(benchmark::State& state) {
+    KsRef<KsDocView> view = OpenBook(1920, 1080);
+    if (!view) return state.SkipWithError("the large MOBI of the corpus cannot be read");
+    (void)view->getScreenImage(0);
+    for (auto _ : state) {
+        if (!view->doCommand(DCMD_PAGE_FORWARD, 1)) view->doCommand(DCMD_TO_START, 0);
+        benchmark::DoNotOptimize(view->getScreenImage(0));
+    }
+    state.counters["pages"] = view->pageTotal();
+}
+BENCHMARK(BM_PageTurn1920x1080)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_ZoomStep(benchmark::State& state) {
+    KsRef<KsDocView> view = OpenBook(560, 794);
+    if (!view) return state.SkipWithError("the large MOBI of the corpus cannot be read");
+    view->showPage(view->pageTotal() / 2, Remember::Yes);
+    (void)view->getScreenImage(0);
+    int direction = 1;
+    for (auto _ : state) {
+        view->doCommand(direction > 0 ? DCMD_FONT_UP : DCMD_FONT_DOWN, 1);
+        direction = -direction;
+        benchmark::DoNotOptimize(view->getScreenImage(0));
+    }
+}
+BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+void BM_SearchWholeBook(benchmark::State& state) {
+    KsRef<KsDocView> view = OpenBook(560, 794);
+    if (!view) return state.SkipWithError("the large MOBI of the corpus cannot be read");
+    for (auto _ : state) {
+        view->showPage(0, Remember::No);
+        // A word the book does not hold: the search reads every text node to the end.
+        benchmark::DoNotOptimize(view->findText(string16("xylophonist"), SearchOrigin::CurrentPage,
+                                                SearchDirection::Forward, SearchCase::Insensitive));
+    }
+}
+BENCHMARK(BM_SearchWholeBook)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

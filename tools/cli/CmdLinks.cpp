@@ -1,0 +1,57 @@
+// quillet-cli links: the links the reader can step through on a screen, with their targets.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/StringConvert.h"
+#include "engine/dom/ldomNode.h"
+#include "engine/view/LinkKeeper.h"
+#include "tools/cli/Cli.h"
+#include "tools/cli/CliView.h"
+#include "tools/cli/CliViewOptions.h"
+
+namespace {
+
+int RunLinks(int argc, char** argv);
+const CliCommand kLinks{"links",
+                        "links BOOK --page N [--size WxH] [--mode pages|scroll] [--font-size N]",
+                        "print the links of the screen showing page N (both pages when two "
+                        "are shown): \"TEXT\" -> TARGET",
+                        RunLinks};
+CliRegistration registration(kLinks);
+
+int RunLinks(int argc, char** argv) {
+    const std::vector<std::string> valueOptions{"page", "size", "mode", "font-size"};
+    CliArgs args(argc, argv, valueOptions);
+    if (!args.ok() || args.positional().size() != 1 || !args.has("page") ||
+        !args.unknownOptions(valueOptions).empty())
+        return CliUsage(kLinks);
+    CliViewOptions options;
+    std::string error;
+    uint64_t page = 0;
+    if (!CliParseViewOptions(args, options, error) || !args.getUnsigned("page", page)) {
+        std::fprintf(stderr, "quillet-cli links: %s\n",
+                     error.empty() ? args.error().c_str() : error.c_str());
+        return 1;
+    }
+    KsRef<KsDocView> view = CliMakeView();
+    CliApplyViewOptions(*view, options);
+    if (int status = CliLoadBook(args.positional()[0], *view)) return status;
+    if (page >= static_cast<uint64_t>(view->pageTotal())) {
+        std::fprintf(stderr, "quillet-cli links: page %llu is outside the book's pages 0..%d\n",
+                     static_cast<unsigned long long>(page), view->pageTotal() - 1);
+        return 1;
+    }
+    view->showPage(static_cast<int>(page), Remember::No);
+    ldomXRangeList links;
+    view->getCurrentPageLinks(links);
+    for (const ldomXRange& link : links) {
+        const ldomNode* element = EnclosingLink(link.getStart().getNode());
+        const string16 target = element ? element->attrValue("href") : string16();
+        std::printf("\"%s\" -> %s\n", String16ToUtf8(link.getRangeText(' ')).CStr(),
+                    String16ToUtf8(target).CStr());
+    }
+    return 0;
+}
+
+}  // namespace
