@@ -18,8 +18,9 @@ constexpr size_t kMaxInputBytes = 64 * 1024;
 struct ViewSize {
     int width, height;
 };
-// Portrait, landscape with two pages, tiny, and sides beyond the view's limits.
-const ViewSize kSizes[] = {{600, 800}, {1000, 700}, {80, 80}, {3200, 2000}, {90, 2999}, {1, 1}};
+// Portrait, landscape with two pages, tiny, and sides beyond the view's limits (thin, so that a
+// run draws a few dozen screens in well under a second).
+const ViewSize kSizes[] = {{600, 800}, {1000, 700}, {80, 80}, {3200, 100}, {90, 2999}, {1, 1}};
 
 bool InstallFonts() {
     if (GetFontManager()) return true;

@@ -389,6 +389,8 @@ private:
     TnFileHistRecord* findFileRecord();
     // The name the reading history uses for the current file.
     const string16& historyFileName() const;
+    // The bookmark ranges and their highlight, from the reading history's bookmarks.
+    void buildBookmarkRanges();
     // The first word on the screen as a range; null when the screen shows no text.
     ldomXRange firstWordOfScreen();
 

@@ -108,6 +108,13 @@ bool KsDocView::recallNumberedBookmark(int number) {
 }
 
 void KsDocView::rebuildBookmarkRanges() {
+    // This runs on every page shown: images drawn with the same highlights stay valid.
+    const std::vector<ldomMarkedRange> before = bookmarkMarks_;
+    buildBookmarkRanges();
+    if (bookmarkMarks_ != before) clearPageImageCache();
+}
+
+void KsDocView::buildBookmarkRanges() {
     checkRender();
     invalidateChapterMarks();
     bookmarkRanges_.clear();

@@ -67,6 +67,24 @@ TEST_F(DocViewDraw, ScreenImageHasTheViewSizeAndIsKept) {
     EXPECT_EQ(view_->getScreenImage(0), next);
 }
 
+TEST_F(DocViewDraw, NextScreenDrawnAheadIsTheScreenShownThere) {
+    open("chapters.fb2");
+    view_->showPage(3, Remember::Yes);
+    KsPageImageRef ahead = view_->getScreenImage(1);
+    ASSERT_TRUE(ahead);
+    // A view that is on page 4 already: the same header (percentage and position bar
+    // included), the same text.
+    KsRef<KsDocView> there = MakeRef<KsDocView>();
+    there->Resize(600, 800);
+    there->doCommand(DCMD_SWITCH_VIEW_MODE, 0);
+    there->setFixedClockText(U16("12:34"));
+    const std::string bytes = ReadFileBytes(SourceDir() + "/tests/view/data/chapters.fb2");
+    ASSERT_TRUE(there->openStream(CreateMemoryStream(
+        bytes.data(), static_cast<ks_pos_t>(bytes.size()), MemoryCopy::Copy)));
+    there->showPage(4, Remember::Yes);
+    EXPECT_TRUE(SamePixels(there->getScreenImage(0)->buffer(), ahead->buffer()));
+}
+
 TEST_F(DocViewDraw, NoScreenBeforeTheFirstOrAfterTheLastPage) {
     open("chapters.fb2");
     EXPECT_FALSE(view_->getScreenImage(-1));
