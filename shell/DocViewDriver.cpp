@@ -1,5 +1,7 @@
 #include "shell/DocViewDriver.h"
 
+#include <algorithm>
+
 #include "engine/core/StringConvert.h"
 #include "engine/dom/ldomDocument.h"
 #include "engine/dom/ldomPathPosition.h"
@@ -78,9 +80,37 @@ void DocViewDriver::SetPageMode(bool pages) {
     if (PageMode() != pages) view_.doCommand(DCMD_SWITCH_VIEW_MODE, 0);
 }
 
+namespace {
+
+// Collects the rows a draw buffer copies to the window.
+class PixelRows final : public KsWindowSurface {
+public:
+    explicit PixelRows(DocViewDriver::ScreenImage& image) : image_(image) {}
+    void PutRow(int x, int y, const uint32_t* pixels, int count) override {
+        if (y < 0 || y >= image_.height || x < 0 || x + count > image_.width) return;
+        std::copy_n(pixels, count, image_.pixels.begin() + static_cast<long>(y) * image_.width + x);
+    }
+
+private:
+    DocViewDriver::ScreenImage& image_;
+};
+
+}  // namespace
+
 DocViewDriver::ScreenImage DocViewDriver::CurrentScreen() {
-    // FIXME: the view does not draw its pages yet (getScreenImage); the window stays blank.
-    return {};
+    ScreenImage screen;
+    if (!HasDocument()) return screen;
+    // The view's own image of the screen: quillet-cli render writes the same pixels.
+    KsPageImageRef image = view_.getScreenImage(0);
+    if (!image) return screen;
+    KsDrawBuf& buffer = image->buffer();
+    screen.width = buffer.GetWidth();
+    screen.height = buffer.GetHeight();
+    if (screen.width <= 0 || screen.height <= 0) return ScreenImage();
+    screen.pixels.assign(static_cast<size_t>(screen.width) * screen.height, 0xFFFFFF);
+    PixelRows rows(screen);
+    buffer.DrawToWindow(&rows, 0, 0, 0, nullptr);
+    return screen;
 }
 
 ldomPosition DocViewDriver::PositionAt(int x, int y) {
