@@ -48,6 +48,15 @@ std::vector<MenuSpec> Menus() {
              separator,
              {Item::Check, ID_PAGE_VIEW, "Page View", "Show the book page by page"},
          }},
+        {"&Bookmarks",
+         {
+             {Item::Normal, ID_ADD_BOOKMARK, "&Add Bookmark\tCtrl+B",
+              "Set a numbered bookmark at this page"},
+             {Item::Normal, ID_REMOVE_BOOKMARK, "&Remove Bookmark Here",
+              "Remove the bookmarks of this page"},
+             separator,
+             {Item::List, ID_BOOKMARK_LIST, "No Bookmarks", ""},
+         }},
     };
 }
 

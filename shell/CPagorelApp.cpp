@@ -5,7 +5,9 @@
 #include <system_error>
 
 #include "engine/graphics/KsFontManager.h"
+#include "engine/view/DocViewCommands.h"
 #include "shell/BookExtensions.h"
+#include "shell/BookmarkMenu.h"
 #include "shell/CInfoDlg.h"
 #include "shell/CMainFrame.h"
 #include "shell/CPagorelDoc.h"
@@ -13,6 +15,7 @@
 #include "shell/CSearchDlg.h"
 #include "shell/DesktopRegistration.h"
 #include "shell/DocViewDriver.h"
+#include "shell/ReadingHistoryFile.h"
 #include "shell/ShellCommandIds.h"
 #include "shell/ShellFonts.h"
 #include "shell/ShellTrace.h"
@@ -73,6 +76,12 @@ bool CPagorelApp::InitInstance(const std::vector<std::string>& arguments) {
     const std::string bookToOpen = arguments.empty() ? std::string() : arguments.front();
 
     document_ = std::make_unique<CPagorelDoc>();
+    std::string historyProblem;
+    const std::string historyPath = ReadingHistoryFile::PathIn(StateHome());
+    if (!document_->UseReadingHistory(historyPath, historyProblem))
+        std::fprintf(stderr,
+                     "quillet: reading history %s ignored (rewritten at the next save): %s\n",
+                     historyPath.c_str(), historyProblem.c_str());
     CMainFrame::Handlers handlers;
     handlers.command = [this](int id) { OnCommand(id); };
     handlers.filesDropped = [this](const std::vector<std::string>& paths) {
@@ -104,6 +113,7 @@ bool CPagorelApp::InitInstance(const std::vector<std::string>& arguments) {
 }
 
 int CPagorelApp::ExitInstance() {
+    if (document_) document_->OnCloseDocument();
     SaveRecentFiles();
     if (profile_) profile_->Flush();
     // The view's pages hold fonts: the document goes before the font manager.
@@ -152,6 +162,7 @@ bool CPagorelApp::OpenDocumentFile(const std::string& requested) {
     frame_->SetTitle(FrameTitleFor(document_->GetTitle()));
     EnableBookCommands();
     view_->OnInitialUpdate();
+    UpdateBookmarkMenu();
     return true;
 }
 
@@ -163,6 +174,11 @@ void CPagorelApp::ApplyPageViewChoice() {
 void CPagorelApp::OnCommand(int commandId) {
     if (commandId >= ID_FILE_MRU_FIRST && commandId < ID_FILE_MRU_FIRST + kRecentFileCount) {
         OnRecentFile(commandId - ID_FILE_MRU_FIRST);
+        return;
+    }
+    if (commandId == ID_ADD_BOOKMARK || commandId == ID_REMOVE_BOOKMARK ||
+        (commandId > ID_BOOKMARK_FIRST && commandId <= ID_BOOKMARK_FIRST + kMaxNumberedBookmarks)) {
+        OnBookmarkCommand(commandId);
         return;
     }
     switch (commandId) {
@@ -239,6 +255,30 @@ void CPagorelApp::OnPageView() {
     frame_->SetMenuCheck(ID_PAGE_VIEW, pageView_);
     ApplyPageViewChoice();
     view_->Refresh();
+}
+
+void CPagorelApp::OnBookmarkCommand(int commandId) {
+    KsDocView& view = document_->GetDocView();
+    DocViewDriver driver(view);
+    if (!driver.HasDocument()) return;
+    if (commandId == ID_ADD_BOOKMARK)
+        (void)driver.DoCommand(DCMD_SET_BOOKMARK, 0);  // 0: the next free number
+    else if (commandId == ID_REMOVE_BOOKMARK)
+        (void)view.removeNumberedBookmarksOnPage();
+    else
+        (void)driver.DoCommand(DCMD_OPEN_BOOKMARK, commandId - ID_BOOKMARK_FIRST);
+    UpdateBookmarkMenu();
+    view_->Refresh();
+}
+
+void CPagorelApp::UpdateBookmarkMenu() {
+    std::vector<std::pair<int, std::string>> items;
+    KsDocView& view = document_->GetDocView();
+    const TnFileHistRecord* record = view.getDocument() ? view.findFileRecord() : nullptr;
+    for (const BookmarkMenuEntry& entry : BookmarkMenuEntries(record))
+        items.emplace_back(ID_BOOKMARK_FIRST + entry.number, entry.label);
+    frame_->SetMenuList(ID_BOOKMARK_LIST, items);
+    ShellTrace::Get().Bookmarks(static_cast<int>(items.size()));
 }
 
 void CPagorelApp::SaveRecentFiles() {

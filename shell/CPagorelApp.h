@@ -43,6 +43,9 @@ private:
     void OnFind();
     // The book dialogs open only while a document is loaded.
     void EnableBookCommands();
+    // Bookmarks menu: set, remove, open; the list follows the open book's record.
+    void OnBookmarkCommand(int commandId);
+    void UpdateBookmarkMenu();
     void ApplyPageViewChoice();
     void SaveRecentFiles();
     void ShowMessage(const std::string& text);

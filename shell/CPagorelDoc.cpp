@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/Limits.h"
+#include "engine/core/Log.h"
 #include "engine/core/StringConvert.h"
 #include "shell/BookExtensions.h"
 #include "shell/DocViewDriver.h"
@@ -24,7 +26,11 @@ CPagorelDoc::OpenResult CPagorelDoc::OnOpenDocument(const std::string& path, int
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error) || access(path.c_str(), R_OK) != 0)
         return OpenResult::Missing;
+    OnCloseDocument();
     KsRef<KsDocView> view = MakeRef<KsDocView>(kColourBitsPerPixel);
+    view->getFileHist() = std::move(history_);
+    history_ = TnFileHist();
+    historyInView_ = true;
     view->setLoadingCallback(loadingCallback_);
     DocViewDriver driver(*view);
     driver.Resize(viewWidth, viewHeight);
@@ -33,10 +39,41 @@ CPagorelDoc::OpenResult CPagorelDoc::OnOpenDocument(const std::string& path, int
     (void)view->LoadDocument(Utf8ToString16(path.c_str()));
     // The one layout, for the size and mode set above.
     driver.LayOut();
+    // Back to the last place read; a place that no longer names a node leaves the book at its
+    // start.
+    positionRestored_ = view->restorePosition();
     view->setLoadingCallback(nullptr);
     view_ = view;
     pathName_ = path;
     return OpenResult::Opened;
+}
+
+bool CPagorelDoc::UseReadingHistory(const std::string& path, std::string& problem) {
+    historyFile_ = path.empty() ? nullptr : std::make_unique<ReadingHistoryFile>(path);
+    TnFileHist loaded;
+    if (historyFile_ &&
+        historyFile_->Load(loaded, problem) == ReadingHistoryFile::LoadStatus::Damaged) {
+        LogWarn("reading history %s ignored: %s", path.c_str(), problem.c_str());
+        return false;
+    }
+    if (historyInView_) {
+        view_->getFileHist() = std::move(loaded);
+    } else {
+        history_ = std::move(loaded);
+    }
+    return true;
+}
+
+void CPagorelDoc::OnCloseDocument() {
+    if (!historyInView_) return;
+    historyInView_ = false;
+    if (view_->getDocument()) (void)view_->currentFileRecord();
+    history_ = std::move(view_->getFileHist());
+    view_->getFileHist() = TnFileHist();
+    history_.trim(kMaxHistoryFileRecords);
+    std::string problem;
+    if (historyFile_ && !historyFile_->Save(history_, problem))
+        LogWarn("reading history not saved: %s", problem.c_str());
 }
 
 bool CPagorelDoc::IsLoaded() const {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/KsRefCounter.h"
 #include "engine/view/KsDocView.h"
+#include "engine/view/TnFileHist.h"
+#include "shell/ReadingHistoryFile.h"
 
 class KsLoadingCallback;
 
@@ -33,6 +36,18 @@ public:
     // The name shown in the title: the file name of the open book.
     std::string GetTitle() const;
 
+    // Keeps the reading history in the file at `path` ("" keeps it in memory only): it is read
+    // now and written whenever a book is closed. A damaged file is ignored (the reason goes to
+    // `problem`, the result is false) and replaced by the next save.
+    bool UseReadingHistory(const std::string& path, std::string& problem);
+    // Closes the open book for the history: its place is recorded and the history is written.
+    // Opening another book does this first; the window calls it when it closes.
+    void OnCloseDocument();
+    // Whether the open book went back to the last place read in it (rather than its start).
+    bool PositionRestored() const { return positionRestored_; }
+    // The history while no book holds it (before the first open and after a close).
+    const TnFileHist& GetReadingHistory() const { return history_; }
+
     // Progress of the next loads; null for none. Not owned.
     void SetLoadingCallback(KsLoadingCallback* callback) { loadingCallback_ = callback; }
 
@@ -40,4 +55,10 @@ private:
     KsRef<KsDocView> view_;
     std::string pathName_;
     KsLoadingCallback* loadingCallback_ = nullptr;
+    // The history lives in the open book's view while it is open (the view records jumps to
+    // other files and bookmarks in it) and here between books.
+    TnFileHist history_;
+    bool historyInView_ = false;
+    bool positionRestored_ = false;
+    std::unique_ptr<ReadingHistoryFile> historyFile_;
 };

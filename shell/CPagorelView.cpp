@@ -58,7 +58,8 @@ void CPagorelView::OnInitialUpdate() {
     if (!selectionTimer_.IsRunning()) selectionTimer_.Start(kSelectionTimerMs);
     if (IsLoaded()) {
         DocViewDriver driver = Driver();
-        driver.DoCommand(DCMD_TO_START, 0);
+        // A book reopened stays at the place it was left at.
+        if (!document_.PositionRestored()) driver.DoCommand(DCMD_TO_START, 0);
         Refresh();
         // The view was sized before it loaded; this changes nothing unless the window did.
         driver.Resize(ClientWidth(), ClientHeight());

@@ -18,6 +18,12 @@ enum ShellCommandId : int {
     ID_SELECT_ALL = 32793,
     // Our own: the view mode switch of the View menu.
     ID_PAGE_VIEW = 32800,
+    // The Bookmarks menu: set one at this page (Ctrl+B), remove those of this page, and the list
+    // of the book's numbered bookmarks, ID_BOOKMARK_FIRST + number opening bookmark `number`.
+    ID_ADD_BOOKMARK = 32801,
+    ID_REMOVE_BOOKMARK = 32802,
+    ID_BOOKMARK_LIST = 32803,   // the menu slot the list fills
+    ID_BOOKMARK_FIRST = 32810,  // + 1..63
 };
 
 // Status bar panes: the first shows the page text; 310 hosts the link to the maker's site (and,

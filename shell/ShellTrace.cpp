@@ -74,6 +74,10 @@ void ShellTrace::SearchRun(const std::string& button, const std::string& text,
         Print("search button=" + button + " text=" + QuoteTraceText(text) + " result=" + result);
 }
 
+void ShellTrace::Bookmarks(int count) const {
+    if (enabled_) Print("bookmarks=" + std::to_string(count));
+}
+
 std::string FormatRefreshTrace(const std::string& title, const std::string& status, int page,
                                int pages, bool pageMode) {
     char numbers[96];

@@ -41,6 +41,8 @@ public:
     // trace: t=MS search button=NAME text="..." result=RESULT
     void SearchRun(const std::string& button, const std::string& text,
                    const std::string& result) const;
+    // When the Bookmarks menu's list is filled: trace: t=MS bookmarks=COUNT
+    void Bookmarks(int count) const;
 
 private:
     ShellTrace();

@@ -266,3 +266,11 @@ constexpr uint32_t kMaxChmUrlEntries = 262144;
 constexpr uint32_t kMaxChmPages = 65536;
 constexpr uint32_t kMaxChmContentsEntries = 65536;
 constexpr int kMaxChmContentsDepth = 64;
+
+// --- Reading history file (kept by the window between runs) ---------------------------------
+// Books kept: the most recently read ones; older records are dropped when the file is written.
+constexpr int kMaxHistoryFileRecords = 200;
+// Bookmarks of one book: 63 numbered ones plus room for comments and corrections.
+constexpr int kMaxHistoryRecordBookmarks = 1024;
+// Largest history file read: 200 books with full bookmark lists stay far below this.
+constexpr uint64_t kMaxHistoryFileBytes = 32u * 1024 * 1024;

@@ -22,6 +22,7 @@
 #include "engine/view/ViewSearch.h"
 
 class CssStyleSheet;
+class KsContentsEntry;
 class ldomBlockFormatter;
 class KsLoadingCallback;
 class ldomDocument;
@@ -171,6 +172,10 @@ public:
     const NavigationHistory& getNavigationHistory() const { return navHistory_; }
     // To the previous (< 0) or next chapter of the table of contents.
     bool stepChapter(int direction);
+    // The document's table of contents with the page index and percent of every entry for the
+    // present layout (laid out first when stale; -1 for an entry without a place); null without
+    // a document.
+    KsContentsEntry* updateTocPages();
 
     // ===== Commands (KsDocViewCommands.cpp) =====
     // Runs a DCMD_* command (DocViewCommands.h); 1, or whether the move happened.
@@ -292,13 +297,18 @@ public:
     // Records the remembered position in the reading history and returns the file's record;
     // null without a file.
     TnFileHistRecord* currentFileRecord();
+    // The open file's record as it is (the history unchanged); null when it has none.
+    TnFileHistRecord* findFileRecord();
     // Goes back to the last position recorded for this file (after a reload).
-    void restorePosition();
+    // True when the last position was found and becomes the place shown next.
+    bool restorePosition();
     // Stores numbered bookmark 1..63 (0: the first free number) at the screen's position; null
     // when there is no file, no position, no free number or the number is out of range.
     const TnBookmark* storeNumberedBookmark(int number);
     // Goes to numbered bookmark `number`; false when there is none.
     bool recallNumberedBookmark(int number);
+    // Drops the numbered bookmarks that lie on the visible page(s); how many went.
+    int removeNumberedBookmarksOnPage();
     // Rebuilds the highlighted ranges of the bookmarks.
     void rebuildBookmarkRanges();
     const ldomXRangeList& getBookmarkRanges() const { return bookmarkRanges_; }
@@ -384,9 +394,6 @@ private:
     bool openLinkedFile(const string16& linkPath);
     // Takes over the document a loader view read (see openLinkedFile).
     void adoptDocumentOf(KsDocView& loader, const string16& fileName);
-    // The history record of the current file, without recording anything; null when there is
-    // none.
-    TnFileHistRecord* findFileRecord();
     // The name the reading history uses for the current file.
     const string16& historyFileName() const;
     // The bookmark ranges and their highlight, from the reading history's bookmarks.

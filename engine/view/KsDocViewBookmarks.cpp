@@ -1,5 +1,8 @@
 // Bookmarks and the reading history: the last position of each file, numbered bookmarks, their
 // descriptions and their highlighted ranges.
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/core/StringConvert.h"
 #include "engine/dom/ldomDocument.h"
@@ -55,20 +58,21 @@ TnFileHistRecord* KsDocView::currentFileRecord() {
                                     currentBookmark_, geometry);
 }
 
-void KsDocView::restorePosition() {
+bool KsDocView::restorePosition() {
     const string16& name = historyFileName();
-    if (name.Empty()) return;
+    if (name.Empty()) return false;
     const ldomPosition position = fileHist_.lookupPosition(doc_.get(), name, fileSize_);
     if (position.isNull()) {
         LogInfo("KsDocView::restorePosition() - last position not found for file %s, size %d",
                 Utf8(name).c_str(), fileSize_);
-        return;
+        return false;
     }
     LogInfo("KsDocView::restorePosition() - last position is found");
     currentBookmark_ = position;
     rebuildBookmarkRanges();
     // The next query of the place goes there.
     posPlaced_ = false;
+    return true;
 }
 
 const TnBookmark* KsDocView::storeNumberedBookmark(int number) {
@@ -105,6 +109,26 @@ bool KsDocView::recallNumberedBookmark(int number) {
     jumpToBookmark(position);
     rebuildBookmarkRanges();
     return true;
+}
+
+int KsDocView::removeNumberedBookmarksOnPage() {
+    TnFileHistRecord* record = findFileRecord();
+    if (!record || !doc_) return 0;
+    const int first = currentPageIndex();
+    const int last = first + std::max(visiblePages(), 1) - 1;
+    std::vector<int> numbers;
+    for (const TnBookmark& bookmark : record->bookmarks()) {
+        if (bookmark.type != TnBookmarkType::Numbered) continue;
+        const ldomPosition position = ldomPosition::fromString(doc_.get(), bookmark.startPos);
+        int y = 0;
+        if (position.isNull() || !positionToY(position, y)) continue;
+        const int page = pageIndexForY(y);
+        if (page >= first && page <= last) numbers.push_back(bookmark.shortcut);
+    }
+    for (const int number : numbers)
+        (void)record->removeNumberedBookmark(number);
+    if (!numbers.empty()) rebuildBookmarkRanges();
+    return static_cast<int>(numbers.size());
 }
 
 void KsDocView::rebuildBookmarkRanges() {

@@ -81,14 +81,20 @@ bool KsDocView::navigateTo(const string16& entry) {
     return true;
 }
 
-bool KsDocView::stepChapter(int direction) {
+KsContentsEntry* KsDocView::updateTocPages() {
     checkRender();
-    if (!doc_) return false;
+    if (!doc_) return nullptr;
     ldomDocumentGeometry geometry(*doc_, blockFormatter());
     KsContentsEntry* toc = doc_->getToc();
     toc->updatePageNumbers(
         [&](const ldomPosition& position, int& y) { return geometry.positionTop(position, y); },
         [&](int y) { return pages_.empty() ? -1 : pages_.PageIndexForY(y, 0); }, documentHeight());
+    return toc;
+}
+
+bool KsDocView::stepChapter(int direction) {
+    KsContentsEntry* toc = updateTocPages();
+    if (!toc) return false;
     std::vector<KsContentsEntry*> entries;
     toc->flatten(entries);
     if (entries.empty()) return false;

@@ -36,6 +36,16 @@ TnBookmark& TnFileHistRecord::setNumberedBookmark(const TnBookmark& bookmark) {
     return bookmarks_.front();
 }
 
+bool TnFileHistRecord::removeNumberedBookmark(int number) {
+    for (auto it = bookmarks_.begin(); it != bookmarks_.end(); ++it) {
+        if (it->type == TnBookmarkType::Numbered && it->shortcut == number) {
+            bookmarks_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
 int TnFileHist::findEntry(const string16& fileName, const string16& filePath, int fileSize) const {
     for (size_t i = 0; i < records_.size(); ++i) {
         const TnFileHistRecord& record = *records_[i];
@@ -55,6 +65,16 @@ void TnFileHist::moveToFront(int index) {
     auto record = std::move(records_[static_cast<size_t>(index)]);
     records_.erase(records_.begin() + index);
     records_.insert(records_.begin(), std::move(record));
+}
+
+void TnFileHist::appendRecord(std::unique_ptr<TnFileHistRecord> record) {
+    if (record) records_.push_back(std::move(record));
+}
+
+void TnFileHist::trim(int maxCount) {
+    if (maxCount < 0) maxCount = 0;
+    if (records_.size() > static_cast<size_t>(maxCount))
+        records_.resize(static_cast<size_t>(maxCount));
 }
 
 TnBookmark MakeBookmark(const ldomPosition& position, const ldomDocumentGeometry& geometry,

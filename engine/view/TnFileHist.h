@@ -33,6 +33,8 @@ public:
     int firstFreeNumber() const;
     // Replaces the numbered bookmark of the same number, or puts the bookmark first.
     TnBookmark& setNumberedBookmark(const TnBookmark& bookmark);
+    // Drops the numbered bookmark with that number; false when there is none.
+    bool removeNumberedBookmark(int number);
 
 private:
     std::vector<TnBookmark> bookmarks_;
@@ -60,6 +62,13 @@ public:
 
     int count() const { return static_cast<int>(records_.size()); }
     TnFileHistRecord* at(int index) { return records_[static_cast<size_t>(index)].get(); }
+    const TnFileHistRecord* at(int index) const {
+        return records_[static_cast<size_t>(index)].get();
+    }
+    // Appends a record behind the others (a history read back in its saved order).
+    void appendRecord(std::unique_ptr<TnFileHistRecord> record);
+    // Keeps the `maxCount` most recently used records and drops the rest.
+    void trim(int maxCount);
     // The most recently used record (the current file's once it was recorded), or null.
     TnFileHistRecord* front() { return records_.empty() ? nullptr : records_.front().get(); }
 

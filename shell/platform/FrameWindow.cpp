@@ -67,6 +67,9 @@ public:
         if (!impl_->placeholderShown) delete impl_->recentPlaceholder;
         impl_->recentPlaceholder = nullptr;
         impl_->recentMenu = nullptr;
+        for (auto& [slot, list] : impl_->menuLists)
+            if (!list.placeholderShown) delete list.placeholder;
+        impl_->menuLists.clear();
         impl_->frame = nullptr;
         impl_ = nullptr;
     }
@@ -171,6 +174,15 @@ bool FrameWindow::Create(const std::string& title, const std::vector<MenuSpec>& 
                     impl_->recentPlaceholder->Enable(false);
                     impl_->placeholderShown = true;
                     break;
+                case MenuItemSpec::List: {
+                    FrameWindowImpl::MenuList& list = impl_->menuLists[item.id];
+                    list.menu = menu;
+                    list.position = menu->GetMenuItemCount();
+                    list.placeholder = menu->Append(wxID_ANY, Wx(item.label));
+                    list.placeholder->Enable(false);
+                    list.placeholderShown = true;
+                    break;
+                }
             }
         }
         bar->Append(menu, Wx(spec.title));
@@ -279,6 +291,27 @@ void FrameWindow::SetRecentFiles(const std::vector<std::string>& paths, int firs
         menu->Insert(impl_->recentPosition + i, impl_->WxId(id),
                      wxString::Format("&%zu ", i + 1) + path);
         impl_->recentIds.push_back(id);
+    }
+}
+
+void FrameWindow::SetMenuList(int slotId, const std::vector<std::pair<int, std::string>>& items) {
+    const auto found = impl_->menuLists.find(slotId);
+    if (!impl_->frame || found == impl_->menuLists.end()) return;
+    FrameWindowImpl::MenuList& list = found->second;
+    for (const int id : list.ids)
+        list.menu->Destroy(impl_->WxId(id));
+    list.ids.clear();
+    const bool showPlaceholder = items.empty();
+    if (showPlaceholder != list.placeholderShown) {
+        if (showPlaceholder)
+            list.menu->Insert(list.position, list.placeholder);
+        else
+            list.menu->Remove(list.placeholder);
+        list.placeholderShown = showPlaceholder;
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+        list.menu->Insert(list.position + i, impl_->WxId(items[i].first), Wx(items[i].second));
+        list.ids.push_back(items[i].first);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/WindowPlacement.h"
@@ -11,7 +12,9 @@
 // the toolkit stays behind this class.
 
 struct MenuItemSpec {
-    enum Kind { Normal, Check, Separator, RecentFiles };
+    // List: a slot filled later by SetMenuList (its id names the slot; its label is shown,
+    // greyed, while the list is empty).
+    enum Kind { Normal, Check, Separator, RecentFiles, List };
     Kind kind = Normal;
     int id = 0;
     // "&Open...\tCtrl+O": the text after the tab is the item's accelerator.
@@ -68,6 +71,8 @@ public:
     // Fills the recent-files slot of the menus with entries "&1 PATH" ... whose commands are
     // firstCommandId, firstCommandId + 1, ...
     void SetRecentFiles(const std::vector<std::string>& paths, int firstCommandId);
+    // Fills the menu list slot `slotId` with items (command id, label).
+    void SetMenuList(int slotId, const std::vector<std::pair<int, std::string>>& items);
 
     // The current placement (normal rectangle in screen pixels and show state).
     WindowPlacement GetPlacement() const;

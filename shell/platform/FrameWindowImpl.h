@@ -23,6 +23,15 @@ struct FrameWindowImpl {
     std::vector<int> recentIds;
     wxMenuItem* recentPlaceholder = nullptr;  // "Recent File", shown while the list is empty
     bool placeholderShown = false;
+    // Menu list slots by slot id, filled like the recent files.
+    struct MenuList {
+        wxMenu* menu = nullptr;
+        size_t position = 0;
+        std::vector<int> ids;
+        wxMenuItem* placeholder = nullptr;
+        bool placeholderShown = false;
+    };
+    std::map<int, MenuList> menuLists;
     // The last rectangle seen while neither maximised nor minimised.
     wxRect normalRect;
     // The frame's status bar (owned by the frame), or null without panes.

@@ -23,6 +23,10 @@ std::string DataHome() {
     return XdgFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), ".local/share");
 }
 
+std::string StateHome() {
+    return XdgFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"), ".local/state");
+}
+
 std::string ExecutablePath() {
     std::error_code error;
     const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);

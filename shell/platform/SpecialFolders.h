@@ -10,6 +10,9 @@ std::string ConfigHome();
 // $XDG_DATA_HOME, else $HOME/.local/share: the work folder lives here.
 std::string DataHome();
 
+// $XDG_STATE_HOME, else $HOME/.local/state: the reading history lives here.
+std::string StateHome();
+
 // The rule itself, for given values of the variables (null = unset).
 std::string XdgFolder(const char* xdgValue, const char* home, const char* underHome);
 

@@ -13,6 +13,7 @@ TEST(SpecialFolders, XdgRules) {
     EXPECT_EQ(XdgFolder(nullptr, nullptr, ".config"), "");
     EXPECT_EQ(XdgFolder(nullptr, "", ".config"), "");
     EXPECT_EQ(XdgFolder(nullptr, "home", ".config"), "");
+    EXPECT_EQ(XdgFolder(nullptr, "/home/u", ".local/state"), "/home/u/.local/state");
 }
 
 TEST(SpecialFolders, ExecutableFolderHoldsTheTestProgram) {

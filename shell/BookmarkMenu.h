@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class TnFileHistRecord;
+
+// One line of the Bookmarks menu: the numbered bookmark it opens and its text.
+struct BookmarkMenuEntry {
+    int number = 0;
+    // "&3 Chapter II / The Pool of Tears: Alice was ... (12%)" ("&" of the texts doubled).
+    std::string label;
+};
+
+// The numbered bookmarks of a book's record in number order, described by the section titles
+// around them and the text they start at; empty for a null record.
+std::vector<BookmarkMenuEntry> BookmarkMenuEntries(const TnFileHistRecord* record);
