@@ -327,6 +327,35 @@ TEST(ReaderWindow, SelectAllAndCopyPutTheTextOnTheClipboard) {
     EXPECT_EQ(window.Stop(kStopMs), 0);
 }
 
+// The number of pixels by which a screenshot of the view differs from quillet-cli render of the
+// same page at the same size and mode ("0" when equal). The page header shows the clock: when
+// the minute turns between the two pictures, both are taken again.
+std::string PixelsDifferingFromCli(ReaderWindow& window, const ViewArea& area,
+                                   const std::string& book, const TraceLine& trace) {
+    const std::string shot = window.Home().file("screen.png");
+    const std::string cli = window.Home().file("cli.png");
+    std::string differing = "no picture";
+    for (int attempt = 0; attempt < 2 && differing != "0"; ++attempt) {
+        if (!window.Screenshot(area, shot)) return "no screenshot";
+        const std::string size = std::to_string(area.width) + "x" + std::to_string(area.height);
+        if (RunCommand(ShellQuote(CliPath()) + " render " + ShellQuote(book) + " --page " +
+                       std::to_string(trace.page) + " --size " + size + " --mode " + trace.mode +
+                       " -o " + ShellQuote(cli)) != 0)
+            return "no render";
+        differing.clear();
+        RunCommand("compare -metric AE " + ShellQuote(shot) + " " + ShellQuote(cli) + " null: 2>&1",
+                   &differing);
+    }
+    if (differing != "0") {
+        // Kept for a look: the test's home folder goes with the test.
+        std::filesystem::copy_file(shot, "window-screen-FAILED.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(cli, "window-cli-render.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    return differing;
+}
+
 TEST(ReaderWindow, TheScreenIsTheCliRenderOfThePage) {
     SKIP_UNLESS_PAGES_ARE_DRAWN();
     ReaderWindow window;
@@ -334,18 +363,18 @@ TEST(ReaderWindow, TheScreenIsTheCliRenderOfThePage) {
     ASSERT_TRUE(start);
     const auto area = window.WaitForViewArea();
     ASSERT_TRUE(area);
-    const std::string shot = window.Home().file("screen.png");
-    const std::string cli = window.Home().file("cli.png");
-    ASSERT_TRUE(window.Screenshot(*area, shot));
-    const std::string size = std::to_string(area->width) + "x" + std::to_string(area->height);
-    ASSERT_EQ(RunCommand(ShellQuote(CliPath()) + " render " + ShellQuote(SampleBookPath()) +
-                         " --page " + std::to_string(start->page) + " --size " + size + " --mode " +
-                         start->mode + " -o " + ShellQuote(cli)),
-              0);
-    std::string differing;
-    RunCommand("compare -metric AE " + ShellQuote(shot) + " " + ShellQuote(cli) + " null: 2>&1",
-               &differing);
-    EXPECT_EQ(differing, "0") << "pixels differ; screenshot " << shot << ", render " << cli;
+    EXPECT_EQ(PixelsDifferingFromCli(window, *area, SampleBookPath(), *start), "0")
+        << "the first screen in scroll mode";
+    // Page View, then a page turn: the page with its header.
+    ASSERT_TRUE(window.Key("alt+v"));
+    const auto pages = After(window, "Up Return");
+    ASSERT_TRUE(pages);
+    ASSERT_EQ(pages->mode, "pages");
+    const auto turned = After(window, "Next");
+    ASSERT_TRUE(turned);
+    ASSERT_GT(turned->page, 0);
+    EXPECT_EQ(PixelsDifferingFromCli(window, *area, SampleBookPath(), *turned), "0")
+        << "a turned page in page mode";
     EXPECT_EQ(window.Stop(kStopMs), 0);
 }
 
