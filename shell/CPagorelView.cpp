@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 
 #include "engine/streams/DeadlineTimer.h"
 #include "engine/view/DocViewCommands.h"
@@ -135,7 +136,7 @@ void CPagorelView::OnPaint(ViewPainter& painter) {
             // a larger one than the view allows gets white beside it.
             if (image.width < ClientWidth() || image.height < ClientHeight())
                 painter.Fill(kEmptyViewColour);
-            painter.DrawPixels(image.pixels.data(), image.width, image.height, image.width);
+            painter.DrawPixels(image.pixels, image.width, image.height, image.stride);
             return;
         }
     }
@@ -213,6 +214,13 @@ void CPagorelView::OnCaptureLost() {
 }
 
 void CPagorelView::OnTimerTick() {
+    // The page header shows the clock: a new minute repaints the page (the view draws the
+    // header again only when its time changed).
+    const int64_t minute = static_cast<int64_t>(std::time(nullptr)) / 60;
+    if (minute != paintedMinute_) {
+        paintedMinute_ = minute;
+        if (IsLoaded() && Driver().PageMode()) Invalidate();
+    }
     if (!HasCapture() || !IsLoaded()) return;
     const ViewPoint point = PointerPosition();
     if (point.y != lastTimerY_) {

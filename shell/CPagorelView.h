@@ -68,6 +68,8 @@ private:
     int lastTimerY_ = -1;
     ViewPoint pressPoint_;
     bool dragging_ = false;
+    // The minute the timer last saw (the page header's clock).
+    int64_t paintedMinute_ = 0;
     bool loading_ = false;
     int64_t loadStartMs_ = 0;
     int64_t lastProgressMs_ = 0;

@@ -82,17 +82,21 @@ void DocViewDriver::SetPageMode(bool pages) {
 
 namespace {
 
-// Collects the rows a draw buffer copies to the window.
-class PixelRows final : public KsWindowSurface {
+// Receives the rows of a buffer that is not 32-bit colour.
+class RowCopy final : public KsWindowSurface {
 public:
-    explicit PixelRows(DocViewDriver::ScreenImage& image) : image_(image) {}
-    void PutRow(int x, int y, const uint32_t* pixels, int count) override {
-        if (y < 0 || y >= image_.height || x < 0 || x + count > image_.width) return;
-        std::copy_n(pixels, count, image_.pixels.begin() + static_cast<long>(y) * image_.width + x);
+    RowCopy(std::vector<uint32_t>& pixels, int width, int height)
+        : pixels_(pixels), width_(width), height_(height) {}
+    void PutRow(int x, int y, const uint32_t* row, int count) override {
+        if (y < 0 || y >= height_ || x < 0 || x >= width_) return;
+        count = std::min(count, width_ - x);
+        std::copy(row, row + count, pixels_.begin() + static_cast<size_t>(y) * width_ + x);
     }
 
 private:
-    DocViewDriver::ScreenImage& image_;
+    std::vector<uint32_t>& pixels_;
+    int width_;
+    int height_;
 };
 
 }  // namespace
@@ -100,16 +104,27 @@ private:
 DocViewDriver::ScreenImage DocViewDriver::CurrentScreen() {
     ScreenImage screen;
     if (!HasDocument()) return screen;
-    // The view's own image of the screen: quillet-cli render writes the same pixels.
-    KsPageImageRef image = view_.getScreenImage(0);
-    if (!image) return screen;
-    KsDrawBuf& buffer = image->buffer();
+    screen.image = view_.getScreenImage(0);
+    if (!screen.image) return screen;
+    KsDrawBuf& buffer = screen.image->buffer();
     screen.width = buffer.GetWidth();
     screen.height = buffer.GetHeight();
-    if (screen.width <= 0 || screen.height <= 0) return ScreenImage();
-    screen.pixels.assign(static_cast<size_t>(screen.width) * screen.height, 0xFFFFFF);
-    PixelRows rows(screen);
-    buffer.DrawToWindow(&rows, 0, 0, 0, nullptr);
+    if (screen.width <= 0 || screen.height <= 0) return screen;
+    const KsDrawBuf& rows = buffer;
+    if (buffer.GetBitsPerPixel() == 32 && screen.height > 1) {
+        // The colour buffer's rows are the window's pixels already: no copy, whichever way its
+        // rows run.
+        const auto* top = reinterpret_cast<const uint32_t*>(rows.GetScanLine(0));
+        const auto* next = reinterpret_cast<const uint32_t*>(rows.GetScanLine(1));
+        screen.pixels = top;
+        screen.stride = next - top;
+        return screen;
+    }
+    screen.copy.assign(static_cast<size_t>(screen.width) * screen.height, 0xFFFFFF);
+    RowCopy surface(screen.copy, screen.width, screen.height);
+    buffer.DrawToWindow(&surface, 0, 0, 0, nullptr);
+    screen.pixels = screen.copy.data();
+    screen.stride = screen.width;
     return screen;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "engine/dom/ldomPosition.h"
 #include "engine/dom/ldomXRange.h"
 #include "engine/view/KsDocView.h"
+#include "engine/view/KsPageImage.h"
 
 // What the window keeps of a mouse selection between events: where the button went down and the
 // range selected so far. Positions of a document that is gone read as null.
@@ -27,12 +29,18 @@ public:
         int pageSize = 1;
     };
 
-    // The image of the current screen: rows of 0xTTRRGGBB pixels.
+    // The image of the current screen: rows of 0xTTRRGGBB pixels, `pixels` the top row and row
+    // y `y * stride` pixels from it (the colour buffer keeps its rows bottom first: a negative
+    // stride). It holds the view's image (or a copy of a grey one): the pixels stay while it
+    // lives.
     struct ScreenImage {
-        std::vector<uint32_t> pixels;
+        KsPageImageRef image;
+        std::vector<uint32_t> copy;
+        const uint32_t* pixels = nullptr;
         int width = 0;
         int height = 0;
-        bool empty() const { return pixels.empty(); }
+        std::ptrdiff_t stride = 0;
+        bool empty() const { return pixels == nullptr; }
     };
 
     // `selection` is the window's mouse selection; null for calls that do not select.

@@ -71,15 +71,15 @@ class DcPainter final : public ViewPainter {
 public:
     DcPainter(wxDC& dc, wxSize size) : dc_(dc), size_(size) {}
 
-    void DrawPixels(const uint32_t* pixels, int width, int height, int stride) override {
-        if (!pixels || width <= 0 || height <= 0 || stride < width) return;
+    void DrawPixels(const uint32_t* pixels, int width, int height, std::ptrdiff_t stride) override {
+        if (!pixels || width <= 0 || height <= 0 || (stride < width && stride > -width)) return;
         wxBitmap bitmap(width, height, 24);
         wxNativePixelData data(bitmap);
         if (!data) return;
         wxNativePixelData::Iterator row(data);
         for (int y = 0; y < height; ++y) {
             wxNativePixelData::Iterator pixel = row;
-            const uint32_t* source = pixels + static_cast<size_t>(y) * stride;
+            const uint32_t* source = pixels + y * stride;
             for (int x = 0; x < width; ++x, ++pixel) {
                 pixel.Red() = (source[x] >> 16) & 0xFF;
                 pixel.Green() = (source[x] >> 8) & 0xFF;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -13,8 +14,10 @@ class ViewPainter {
 public:
     virtual ~ViewPainter() = default;
     // Copies rows of 32-bit pixels 0xTTRRGGBB (the top byte, transparency, is ignored) to the
-    // window at (0, 0); `stride` counts pixels per row.
-    virtual void DrawPixels(const uint32_t* pixels, int width, int height, int stride) = 0;
+    // window at (0, 0); `pixels` is the top row and row y starts `y * stride` pixels from it
+    // (negative for buffers kept bottom row first).
+    virtual void DrawPixels(const uint32_t* pixels, int width, int height,
+                            std::ptrdiff_t stride) = 0;
     // Fills the whole window with 0xRRGGBB.
     virtual void Fill(uint32_t rgb) = 0;
 };
