@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The reader window's start-up and page turns as a person sees them, from its trace line
+# The reader window's start-up and page turns as a person sees them, from its trace lines
 # (QUILLET_TRACE=1): milliseconds from the program's start to the first refresh that shows the
-# book (the sample and the large MOBI of the corpus), and the time of a page turn (20 Page Down
-# keys sent at once, from the first refresh to the last, divided by 20). Runs on its own Xvfb in
-# a fresh home. Run from the repository root after building (build-test/ by default).
+# book and to the first paint after it (the page on the screen), for the sample and the large
+# MOBI of the corpus; and the time of a page turn as the window sees it: 20 Page Down keys 150 ms
+# apart, each from the start of its handling to the end of the paint that shows it (the view's
+# move, the page image drawn and copied to the window). Runs on its own Xvfb in a fresh home. Run from the repository root
+# after building (build-test/ by default).
 set -euo pipefail
 build=${1:-build-test}
 runs=${RUNS:-5}
@@ -39,44 +41,51 @@ start() {
         "$reader" "$1" >/dev/null 2>"$work/err" &
     reader_pid=$!
 }
-# Waits until a refresh line names the book; prints its t=.
+# Waits until a refresh line names the book and the window was painted after it; prints both t=.
 first_refresh() {
     local name=$1
     for _ in $(seq 600); do
-        local line
-        line=$(grep -m1 "^trace: t=[0-9]* title=\"$name - Quillet\"" "$work/err" || true)
-        if [ -n "$line" ]; then sed -E 's/^trace: t=([0-9]+).*/\1/' <<<"$line"; return 0; fi
+        local times
+        times=$(awk -v title="title=\"$name - Quillet\"" '
+            !seen && index($0, title) { seen = 1; sub(/^trace: t=/, ""); refresh = $1 + 0; next }
+            seen && /^trace: t=[0-9]+ paint / { sub(/^trace: t=/, ""); print refresh, $1 + 0; exit }
+        ' "$work/err")
+        if [ -n "$times" ]; then echo "$times"; return 0; fi
         sleep 0.05
     done
-    echo "timeout"; return 1
+    echo "timeout timeout"; return 1
+}
+
+# Sends Page Down 20 times and prints the average time from the start of a turn's handling to
+# the end of the paint that shows it, as the window traces it (turn=).
+page_turns() {
+    local before
+    before=$(wc -l < "$work/err")
+    for _ in $(seq 20); do xdotool key Next; sleep 0.15; done
+    sleep 0.5
+    tail -n +"$((before + 1))" "$work/err" |
+        awk '/^trace: t=[0-9]+ paint .* turn=[0-9]+$/ { sub(/.* turn=/, ""); total += $1; n++ }
+             END { if (n) printf "%.1f ms each (%d painted turns)", total / n, n; else printf "no painted turns" }'
 }
 
 for book in samples/alice-chapter1.mobi "$corpus/perf/calibre-big-alice.mobi"; do
     [ -f "$book" ] || { echo "$book: missing"; continue; }
     name=$(basename "$book")
-    times=()
+    refreshes=()
+    paints=()
     for _ in $(seq "$runs"); do
         start "$book"
-        times+=("$(first_refresh "$name")")
+        read -r refresh paint < <(first_refresh "$name")
+        refreshes+=("$refresh")
+        paints+=("$paint")
         stop "$reader_pid"; reader_pid=
     done
-    echo "$name ($(stat -c %s "$book") bytes): start to first refresh showing the book, ms: ${times[*]}"
-done
-
-start samples/alice-chapter1.mobi
-first_refresh alice-chapter1.mobi >/dev/null
-sleep 0.5
-status=$(grep '^trace: t=.* title=' "$work/err" | tail -1 | sed -E 's/.* status="([^"]*)".*/\1/')
-if [[ $status == Pages* ]]; then
+    echo "$name ($(stat -c %s "$book") bytes): start to first refresh showing the book, ms: ${refreshes[*]}; to its first paint: ${paints[*]}"
+    start "$book"
+    first_refresh "$name" >/dev/null
     window=$(xdotool search --sync --onlyvisible --name 'Quillet$' | head -1)
     xdotool windowfocus --sync "$window"
-    before=$(grep -c '^trace: t=.* title=' "$work/err")
-    xdotool key --delay 0 $(printf 'Next %.0s' $(seq 20))
-    sleep 2
-    grep '^trace: t=.* title=' "$work/err" | tail -n +"$((before + 1))" |
-        sed -E 's/^trace: t=([0-9]+).*/\1/' |
-        awk 'NR == 1 { first = $1 } { last = $1; n++ }
-             END { if (n > 1) printf "page turn: %.1f ms each (%d refreshes)\n", (last - first) / (n - 1), n; else print "page turn: no refreshes" }'
-else
-    echo "page turn: not measured, the window shows no pages yet (status \"$status\")"
-fi
+    sleep 0.3
+    echo "$name: page turn (scroll mode, the window's default), key handled to page painted: $(page_turns)"
+    stop "$reader_pid"; reader_pid=
+done

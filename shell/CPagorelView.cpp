@@ -94,6 +94,8 @@ void CPagorelView::ShowStatus(const std::string& text) {
 }
 
 bool CPagorelView::Perform(const ViewAction& action) {
+    if (action.kind != ViewAction::None && commandStartMs_ < 0)
+        commandStartMs_ = DeadlineTimer::NowMs();
     DocViewDriver driver = Driver();
     switch (action.kind) {
         case ViewAction::None:
@@ -130,6 +132,7 @@ bool CPagorelView::OnViewCommand(int commandId) {
 
 void CPagorelView::OnPaint(ViewPainter& painter) {
     if (IsLoaded()) {
+        const int64_t start = DeadlineTimer::NowMs();
         const DocViewDriver::ScreenImage image = Driver().CurrentScreen();
         if (!image.empty()) {
             // The view is never smaller than 80 pixels a side: a smaller window shows its corner;
@@ -137,6 +140,10 @@ void CPagorelView::OnPaint(ViewPainter& painter) {
             if (image.width < ClientWidth() || image.height < ClientHeight())
                 painter.Fill(kEmptyViewColour);
             painter.DrawPixels(image.pixels, image.width, image.height, image.stride);
+            const int64_t end = DeadlineTimer::NowMs();
+            ShellTrace::Get().Painted(end - start,
+                                      commandStartMs_ < 0 ? -1 : end - commandStartMs_);
+            commandStartMs_ = -1;
             return;
         }
     }
@@ -244,6 +251,7 @@ void CPagorelView::OnTimerTick() {
 
 bool CPagorelView::OnScroll(ScrollAction action, int thumb) {
     if (!IsLoaded()) return false;
+    if (commandStartMs_ < 0) commandStartMs_ = DeadlineTimer::NowMs();
     DocViewDriver driver = Driver();
     switch (action) {
         case ScrollAction::LineUp:

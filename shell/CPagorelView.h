@@ -68,6 +68,9 @@ private:
     int lastTimerY_ = -1;
     ViewPoint pressPoint_;
     bool dragging_ = false;
+    // When the handling of the first command since the last paint began (-1: none), for the
+    // trace of a page turn's time.
+    int64_t commandStartMs_ = -1;
     // The minute the timer last saw (the page header's clock).
     int64_t paintedMinute_ = 0;
     bool loading_ = false;

@@ -38,6 +38,10 @@ void ShellTrace::ViewArea(int x, int y, int width, int height) const {
     Print(text);
 }
 
+void ShellTrace::Painted(int64_t drawMs, int64_t turnMs) const {
+    if (enabled_) Print("paint ms=" + std::to_string(drawMs) + " turn=" + std::to_string(turnMs));
+}
+
 void ShellTrace::Link(const std::string& link, int x, int y) const {
     if (!enabled_) return;
     char point[48];

@@ -23,6 +23,12 @@ public:
     // Where the view's client area is inside the frame, after it changes size:
     // trace: t=MS view x=X y=Y width=W height=H
     void ViewArea(int x, int y, int width, int height) const;
+    // After the view was painted, with the milliseconds the paint took (the page image drawn
+    // when the view had none of the screen, and copied to the window) and, when a command
+    // (key, wheel, menu, scroll bar) came since the last paint, the milliseconds from the start
+    // of its handling to the end of this paint (-1 otherwise):
+    // trace: t=MS paint ms=DRAW_MS turn=TURN_MS
+    void Painted(int64_t drawMs, int64_t turnMs) const;
     // When the link under the pointer changes ("" when it leaves a link), with the pointer in
     // view coordinates: trace: t=MS link="..." x=X y=Y
     void Link(const std::string& link, int x, int y) const;
