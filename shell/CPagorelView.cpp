@@ -22,6 +22,8 @@ constexpr int kSelectionTimerMs = 100;
 // Loads shorter than this show no progress; reports are spaced out by the second figure.
 constexpr int64_t kProgressDelayMs = 500;
 constexpr int64_t kProgressSpacingMs = 100;
+// The window's size must rest this long before the book is laid out for it.
+constexpr int kResizeSettleMs = 120;
 // A thumb this close to the end of its range counts as the end (in thousandths).
 constexpr int kThumbEndPerMille = 995;
 
@@ -34,7 +36,10 @@ constexpr int kDragThreshold = 3;
 }  // namespace
 
 CPagorelView::CPagorelView(CPagorelDoc& document, FrameWindow& frame)
-    : document_(document), frame_(frame), selectionTimer_([this] { OnTimerTick(); }) {}
+    : document_(document),
+      frame_(frame),
+      selectionTimer_([this] { OnTimerTick(); }),
+      resizeTimer_([this] { OnResizeSettled(); }) {}
 
 CPagorelView::~CPagorelView() = default;
 
@@ -57,6 +62,7 @@ void CPagorelView::OnInitialUpdate() {
     wheel_.Reset();
     TraceViewArea();
     if (!selectionTimer_.IsRunning()) selectionTimer_.Start(kSelectionTimerMs);
+    resizeTimer_.Stop();
     if (IsLoaded()) {
         DocViewDriver driver = Driver();
         // A book reopened stays at the place it was left at.
@@ -151,10 +157,18 @@ void CPagorelView::OnPaint(ViewPainter& painter) {
     painter.Fill(kEmptyViewColour);
 }
 
-void CPagorelView::OnSize(int width, int height) {
+void CPagorelView::OnSize(int /*width*/, int /*height*/) {
     TraceViewArea();
     if (!IsLoaded()) return;
-    Driver().Resize(width, height);
+    // A window dragged to a new size sends many sizes; the book is laid out again once the size
+    // rests (a large book takes a second or more), and the old page is shown meanwhile.
+    resizeTimer_.Start(kResizeSettleMs);
+}
+
+void CPagorelView::OnResizeSettled() {
+    resizeTimer_.Stop();
+    if (!IsLoaded()) return;
+    Driver().Resize(ClientWidth(), ClientHeight());
     Refresh();
 }
 

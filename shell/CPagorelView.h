@@ -54,6 +54,7 @@ private:
     // Runs an action on the engine and refreshes; false for ViewAction::None.
     bool Perform(const ViewAction& action);
     void OnTimerTick();
+    void OnResizeSettled();
     void ShowStatus(const std::string& text);
     void ShowProgress(int percent, bool layingOut);
     void TraceViewArea();
@@ -61,6 +62,7 @@ private:
     CPagorelDoc& document_;
     FrameWindow& frame_;
     RepeatingTimer selectionTimer_;
+    RepeatingTimer resizeTimer_;
     WheelAccumulator wheel_;
     // Selection by mouse: the anchor and range, the pointer y seen by the last timer tick, where
     // the button went down, and whether the pointer moved away from there with the button held.
