@@ -254,6 +254,7 @@ void CPagorelApp::OnPageView() {
     profile_->Flush();
     frame_->SetMenuCheck(ID_PAGE_VIEW, pageView_);
     ApplyPageViewChoice();
+    view_->LayOutShowingProgress();
     view_->Refresh();
 }
 

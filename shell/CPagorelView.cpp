@@ -111,6 +111,7 @@ bool CPagorelView::Perform(const ViewAction& action) {
             break;
         case ViewAction::StepFont:
             driver.StepFontSize(action.param);
+            LayOutShowingProgress();
             break;
         case ViewAction::HistoryBack:
             driver.HistoryBack();
@@ -169,7 +170,20 @@ void CPagorelView::OnResizeSettled() {
     resizeTimer_.Stop();
     if (!IsLoaded()) return;
     Driver().Resize(ClientWidth(), ClientHeight());
+    LayOutShowingProgress();
     Refresh();
+}
+
+void CPagorelView::LayOutShowingProgress() {
+    if (!IsLoaded()) return;
+    KsDocView& view = document_.GetDocView();
+    view.setLoadingCallback(this);
+    loading_ = true;
+    loadStartMs_ = DeadlineTimer::NowMs();
+    lastProgressMs_ = 0;
+    Driver().LayOut();
+    loading_ = false;
+    view.setLoadingCallback(nullptr);
 }
 
 void CPagorelView::TraceViewArea() {

@@ -34,6 +34,9 @@ public:
     // window keeps repainting (without drawing the half-built document).
     void BeginLoading();
     void EndLoading();
+    // Lays the open book out again now when its layout is stale (a new size, font size or
+    // mode), with the progress of a long layout in the status bar as while loading.
+    void LayOutShowingProgress();
     void OnLoadProgress(int percent) override;
     void OnFormatProgress(int percent) override;
 
