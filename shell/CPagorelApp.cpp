@@ -49,7 +49,9 @@ std::string AbsolutePath(const std::string& path) {
 
 CPagorelApp::CPagorelApp() : recentFiles_(kRecentFileCount) {}
 
-CPagorelApp::~CPagorelApp() = default;
+CPagorelApp::~CPagorelApp() {
+    if (desktopRegistration_.joinable()) desktopRegistration_.join();
+}
 
 void CPagorelApp::StartFonts() {
     const std::string programFolder = ExecutableFolder();
@@ -103,8 +105,11 @@ bool CPagorelApp::InitInstance(const std::vector<std::string>& arguments) {
     view_->OnInitialUpdate();
     if (!bookToOpen.empty()) OpenDocumentFile(bookToOpen);
 
-    // After the book is on screen, so the desktop's tools never delay it. Failures are ignored.
-    (void)RegisterWithDesktop(CurrentDesktopPlaces(QUILLET_INSTALLED_ICON), RunDesktopTool);
+    // Beside the main loop, so the desktop's tools never delay the book or the first keys. It
+    // touches only its own files and child processes. Failures are ignored.
+    desktopRegistration_ = std::thread([] {
+        (void)RegisterWithDesktop(CurrentDesktopPlaces(QUILLET_INSTALLED_ICON), RunDesktopTool);
+    });
 
     const WorkFolderCleaning cleaning = CleanWorkFolder(WorkFolderPath(DataHome()));
     if (!cleaning.refusal.empty())
@@ -113,6 +118,7 @@ bool CPagorelApp::InitInstance(const std::vector<std::string>& arguments) {
 }
 
 int CPagorelApp::ExitInstance() {
+    if (desktopRegistration_.joinable()) desktopRegistration_.join();
     if (document_) document_->OnCloseDocument();
     SaveRecentFiles();
     if (profile_) profile_->Flush();

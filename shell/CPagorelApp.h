@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shell/RecentFileList.h"
@@ -60,6 +61,9 @@ private:
     // The search dialog's text and check box, kept between openings.
     std::string searchText_;
     bool searchCaseSensitive_ = false;
+    // Registers the reader with the desktop beside the main loop (the desktop's tools take a few
+    // tenths of a second); joined before the program ends.
+    std::thread desktopRegistration_;
     // A request to end came while a dialog was open: the window closes once it has returned.
     bool closeAfterDialog_ = false;
 };

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The desktop tools are small scripts; one that takes longer is stuck and is stopped.
-constexpr int kToolTimeoutMs = 5000;
+constexpr int kToolTimeoutMs = 3000;
 
 std::string Trimmed(const std::string& text) {
     const size_t begin = text.find_first_not_of(" \t\r\n");
