@@ -350,9 +350,12 @@ private:
     bool openArchiveOfBooks(KsRef<KsContainer> archive);
     // Moves the document properties into a new document and the document into the view.
     void installDocument(std::unique_ptr<ldomDocument> document);
+    // A first opening starts reading where the book's "doc.start.link" leads (a MOBI guide's
+    // "text" or "start" reference) instead of at the cover; a book without one starts at its top.
+    void startAtBookStart();
 
     // --- Layout ---
-    // Whether the FictionBook description names a cover image.
+    // Whether the book has a cover page (see BookHasCover).
     bool documentHasCover() const;
     void fetchFonts();
     int pageContentWidth() const;

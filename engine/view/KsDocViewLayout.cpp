@@ -11,6 +11,7 @@
 #include "engine/layout/FormattedTextCache.h"
 #include "engine/layout/HyphDictionaries.h"
 #include "engine/streams/DeadlineTimer.h"
+#include "engine/view/BookCoverImage.h"
 #include "engine/view/DocFormat.h"
 #include "engine/view/KsDocView.h"
 #include "engine/view/StyleSheetPlaceholders.h"
@@ -58,9 +59,7 @@ int KsDocView::pageContentHeight() const {
 }
 
 bool KsDocView::documentHasCover() const {
-    return doc_ && !ldomPosition::fromString(
-                        doc_.get(), string16("/FictionBook/description/title-info/coverpage/image"))
-                        .isNull();
+    return doc_ && BookHasCover(*doc_);
 }
 
 void KsDocView::updateLayoutParams(int width, int height) {

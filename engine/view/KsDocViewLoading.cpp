@@ -129,10 +129,27 @@ bool KsDocView::LoadDocument(string16 path) {
             loaded = openStream(stream);
         }
     }
-    if (loaded) fileName_ = path;
+    if (loaded) {
+        fileName_ = path;
+        startAtBookStart();
+    }
     stream_ = nullptr;  // the document keeps what it needs
     if (!doc_) LogWarn("LoadDocument(%s): no document is loaded", Utf8(path).c_str());
     return loaded;
+}
+
+void KsDocView::startAtBookStart() {
+    const string16 link = docProps_->readTextOr("doc.start.link", string16());
+    if (!doc_ || link.Length() < 2 || link[0] != u'#') return;
+    const ldomPosition start = ldomPosition::fromString(doc_.get(), link);
+    if (start.isNull()) {
+        LogWarn("The book's start %s leads nowhere; reading starts at the top", Utf8(link).c_str());
+        return;
+    }
+    LogInfo("A first opening starts at %s", Utf8(link).c_str());
+    // Placed with the first layout: the page holding it is shown, the cover is skipped.
+    currentBookmark_ = start;
+    posPlaced_ = false;
 }
 
 bool KsDocView::openStream(KsRef<KsStream> stream) {

@@ -45,6 +45,17 @@ protected:
     }
     DocViewDriver Driver() { return DocViewDriver(document_.GetDocView(), &selection_); }
 
+    // The sample opens at its cover picture, which has no text: drags are made over the text
+    // below it.
+    void ScrollPastTheCover() {
+        KsDocView& view = document_.GetDocView();
+        const KsPageList& pages = view.getPageList();
+        ASSERT_GT(pages.count(), 1);
+        if (pages[0].type == KsPageType::Cover) {
+            ASSERT_TRUE(view.scrollTo(pages[1].start, Remember::Yes));
+        }
+    }
+
     // The first window point, scanning down the view, whose link is `link`.
     bool FindLink(const std::string& link, int& x, int& y) {
         for (y = 0; y < kHeight; y += 3)
@@ -94,6 +105,7 @@ TEST_F(DocViewDriverTest, ZoomChangesThePageCountAndBack) {
 
 TEST_F(DocViewDriverTest, ADragFromAMarginSelectsFromTheFirstTextItReaches) {
     Open(SampleBook(), KsViewMode::Scroll);
+    ScrollPastTheCover();
     DocViewDriver driver = Driver();
     // The left margin has no position: no anchor, and nothing selected yet.
     driver.BeginSelection(2, kHeight / 2);
@@ -108,6 +120,7 @@ TEST_F(DocViewDriverTest, ADragFromAMarginSelectsFromTheFirstTextItReaches) {
 
 TEST_F(DocViewDriverTest, ADragIntoAMarginKeepsItsLastEnd) {
     Open(SampleBook(), KsViewMode::Scroll);
+    ScrollPastTheCover();
     DocViewDriver driver = Driver();
     driver.BeginSelection(kWidth / 3, kHeight / 3);
     driver.ExtendSelection(kWidth / 2, kHeight / 2);
