@@ -279,6 +279,9 @@ public:
     virtual bool goLink(const string16& link, Remember remember);
     // The target of the link under a window point; empty when there is none.
     string16 linkAtPoint(KsPoint point);
+    // The page a link inside the book ("#id") leads to: the page holding the element, found
+    // without moving. -1 for ids the book does not have and for links to other files or the web.
+    int linkTargetPage(const string16& link);
 
     // ===== Search (KsDocViewSearch.cpp) =====
     // Searches from the screen (origin), selects the hits found within a page height of the

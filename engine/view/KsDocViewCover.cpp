@@ -8,6 +8,7 @@
 #include "engine/graphics/KsColorDrawBuf.h"
 #include "engine/graphics/KsFontManager.h"
 #include "engine/layout/FormattedText.h"
+#include "engine/view/BookCoverImage.h"
 #include "engine/view/KsDocView.h"
 
 namespace {
@@ -59,13 +60,8 @@ void KsDocView::drawCoverTo(KsDrawBuf& buffer, const KsRect& rect) {
     const int height = rect.bottom - rect.top;
     if (width < kMinCoverSide || height < kMinCoverSide || !doc_) return;
 
-    ldomNode* imageNode =
-        ldomPosition::fromString(doc_.get(),
-                                 string16("/FictionBook/description/title-info/coverpage/image"))
-            .getNode();
-    KsImageSourceRef image = imageNode ? doc_->getNodeImageSource(imageNode) : nullptr;
-    if (image && image->GetWidth() > 0 && image->GetHeight() > 0 &&
-        height >= kMinCoverImageHeight) {
+    KsImageSourceRef image = BookCoverImage(*doc_);
+    if (image && height >= kMinCoverImageHeight) {
         int drawnWidth = 0;
         int drawnHeight = 0;
         FitCoverImage(image->GetWidth(), image->GetHeight(), width, height, drawnWidth,

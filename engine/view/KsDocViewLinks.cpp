@@ -155,6 +155,15 @@ string16 KsDocView::linkAtPoint(KsPoint point) {
     return link ? link->attrValue("href") : string16();
 }
 
+int KsDocView::linkTargetPage(const string16& link) {
+    if (!doc_ || link.Length() < 2 || link[0] != '#') return -1;
+    checkRender();
+    const ldomPosition target = ldomPosition::fromString(doc_.get(), link);
+    int y = 0;
+    if (target.isNull() || !positionToY(target, y)) return -1;
+    return pageIndexForY(y);
+}
+
 bool KsDocView::goLink(const string16& linkText, Remember remember) {
     LogInfo("goLink(%s)", Utf8(linkText).c_str());
     string16 link = linkText;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/support/TestSupport.h"
+#include "tests/support/books/PdbBookWriter.h"
 
 namespace {
 
@@ -33,9 +34,24 @@ TEST(SearchCommand, CaseMattersOnlyWhenAsked) {
 TEST(LinksCommand, ListsTheLinksOfTheScreenWithTheirTargets) {
     std::string output;
     ASSERT_EQ(Cli("links " + Fixture("notes.fb2") + " --page 0", output), 0);
-    EXPECT_EQ(output, "\"1\" -> #n1\n\"2\" -> #n2\n");
+    // The notes are on the same page as their marks.
+    EXPECT_EQ(output, "\"1\" -> #n1 (page 1)\n\"2\" -> #n2 (page 1)\n");
     EXPECT_EQ(Cli("links " + Fixture("notes.fb2") + " --page 50", output), 1);
     EXPECT_NE(output.find("outside the book's pages"), std::string::npos) << output;
+}
+
+TEST(LinksCommand, FileposLinksOfAMobiBookNameTheirPages) {
+    TempDir dir;
+    const std::string book = dir.file("book.mobi");
+    PdbBookRecipe recipe;
+    recipe.text =
+        "<html><body><p><a filepos=0000000080>on</a> <a filepos=0000999999>gone</a></p>"
+        "<mbp:pagebreak/><p>Target.</p></body></html>";
+    ASSERT_TRUE(WriteFileBytes(book, WritePdbBook(recipe)));
+    std::string output;
+    ASSERT_EQ(Cli("links " + ShellQuote(book) + " --page 0", output), 0);
+    // An offset inside a tag names the tag; one past the text makes no link.
+    EXPECT_EQ(output, "\"on\" -> #filepos78 (page 0)\n") << output;
 }
 
 }  // namespace

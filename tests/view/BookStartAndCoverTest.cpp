@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "engine/dom/ldomDocument.h"
@@ -86,6 +87,36 @@ TEST_F(BookStartAndCover, MobiCoverPictureMakesTheCoverPage) {
     ASSERT_TRUE(cover);
     EXPECT_EQ(cover->GetWidth(), 40);
     EXPECT_EQ(cover->GetHeight(), 60);
+}
+
+TEST_F(BookStartAndCover, TheCoverPageShowsThePictureScaledAndCentred) {
+    PdbBookRecipe recipe;
+    recipe.text = "<html><body><h1>Title</h1><p>Text.</p></body></html>";
+    recipe.images = {CoverPng()};
+    recipe.exth.push_back({kExthCoverOffset, BigEndian32(0)});
+    open(WritePdbBook(recipe));
+    ASSERT_EQ(view_->currentPageIndex(), 0);
+    KsPageImageRef image = view_->getScreenImage(0);
+    ASSERT_TRUE(image);
+    const KsDrawBuf& page = image->buffer();
+    // The 40 x 60 picture grows to the page's height in the middle of the page: red above, blue
+    // below. Grown in proportion it would be more than three quarters of the page wide, and so
+    // it takes the whole width inside the margins.
+    const uint32_t background = page.GetPixel(5, 400);
+    EXPECT_EQ(background, 0xFFFFFFu);
+    EXPECT_EQ(page.GetPixel(300, 200) & 0xFFFFFF, 0xC80000u);
+    EXPECT_EQ(page.GetPixel(300, 600) & 0xFFFFFF, 0x0000C8u);
+    int left = -1;
+    int right = -1;
+    for (int x = 0; x < 600; ++x)
+        if (page.GetPixel(x, 200) != background) {
+            if (left < 0) left = x;
+            right = x;
+        }
+    ASSERT_GE(left, 0);
+    const KsRect margins = view_->getPageMargins();
+    EXPECT_EQ(right - left + 1, 600 - margins.left - margins.right);
+    EXPECT_LE(std::abs(left - (599 - right)), 1);
 }
 
 TEST_F(BookStartAndCover, FirstOpeningShowsThePageOfTheGuideStart) {

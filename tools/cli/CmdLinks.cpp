@@ -1,4 +1,5 @@
-// quillet-cli links: the links the reader can step through on a screen, with their targets.
+// quillet-cli links: the links the reader can step through on a screen, with their targets and
+// the pages the links inside the book lead to.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,7 +17,8 @@ int RunLinks(int argc, char** argv);
 const CliCommand kLinks{"links",
                         "links BOOK --page N [--size WxH] [--mode pages|scroll] [--font-size N]",
                         "print the links of the screen showing page N (both pages when two "
-                        "are shown): \"TEXT\" -> TARGET",
+                        "are shown): \"TEXT\" -> TARGET, and for a link inside the book "
+                        "(page INDEX) or (nowhere)",
                         RunLinks};
 CliRegistration registration(kLinks);
 
@@ -48,8 +50,14 @@ int RunLinks(int argc, char** argv) {
     for (const ldomXRange& link : links) {
         const ldomNode* element = EnclosingLink(link.getStart().getNode());
         const string16 target = element ? element->attrValue("href") : string16();
-        std::printf("\"%s\" -> %s\n", String16ToUtf8(link.getRangeText(' ')).CStr(),
-                    String16ToUtf8(target).CStr());
+        std::string place;
+        // A link inside the book names the page it leads to, or says that it leads nowhere.
+        if (!target.Empty() && target[0] == '#') {
+            const int targetPage = view->linkTargetPage(target);
+            place = targetPage >= 0 ? " (page " + std::to_string(targetPage) + ")" : " (nowhere)";
+        }
+        std::printf("\"%s\" -> %s%s\n", String16ToUtf8(link.getRangeText(' ')).CStr(),
+                    String16ToUtf8(target).CStr(), place.c_str());
     }
     return 0;
 }
