@@ -151,7 +151,9 @@ TEST_F(SearchPairOverTheView, ANewTextFirstSearchesThePageShownThenGoesOn) {
         if (Page() <= pages.back()) break;
         pages.push_back(Page());
     }
-    EXPECT_EQ(Page(), 0) << "the search did not come around to the title";
+    // The title is on the first page of text, after the sample's cover picture.
+    const int titlePage = view_->getPageList()[0].type == KsPageType::Cover ? 1 : 0;
+    EXPECT_EQ(Page(), titlePage) << "the search did not come around to the title";
     EXPECT_GE(pages.size(), 3u);
 }
 

@@ -53,6 +53,9 @@ TEST(DocViewDrawCorpus, FirstMiddleAndLastScreensAreDrawn) {
                 ASSERT_TRUE(image) << where << " page " << page;
                 EXPECT_EQ(image->buffer().GetWidth(), size.width) << where;
                 EXPECT_EQ(image->buffer().GetHeight(), size.height) << where;
+                // A cover page shows the book's picture as it is: the EPUB test books' covers
+                // are one white pixel.
+                if (view->getPageList()[page].type == KsPageType::Cover) continue;
                 EXPECT_GT(InkPixels(image->buffer()), 50) << where << " page " << page;
             }
             view->doCommand(DCMD_SWITCH_VIEW_MODE, 0);
