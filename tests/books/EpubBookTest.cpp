@@ -312,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EpubToc, NcxEntriesNestAndResolveAgainstTheNcxFolder) {
     const std::string ncx =
         Ncx(NavPoint("Chapter  One", "Text/ch1.xhtml",
-                     NavPoint("Part 1.1", "Text/ch1.xhtml#c1") + NavPoint("Missing content", "") +
+                     NavPoint("Chapter 1.1", "Text/ch1.xhtml#c1") + NavPoint("Missing content", "") +
                          // A point without content is left out with its children.
                          "<navPoint><navLabel><text>No content</text></navLabel>" +
                          NavPoint("Child of no content", "Text/ch2.xhtml") + "</navPoint>") +
@@ -324,7 +324,7 @@ TEST(EpubToc, NcxEntriesNestAndResolveAgainstTheNcxFolder) {
     ScratchImport parser;
     EXPECT_EQ(Dump(opened->book.readToc(parser.import)),
               "Chapter One -> OEBPS/Text/ch1.xhtml\n"
-              "  Part 1.1 -> OEBPS/Text/ch1.xhtml#c1\n"
+              "  Chapter 1.1 -> OEBPS/Text/ch1.xhtml#c1\n"
               "Two -> OEBPS/Text/ch2.xhtml#c2\n"
               "Escaped -> OEBPS/Text/ch2.xhtml\n");
 }
