@@ -408,20 +408,24 @@ TEST(ReaderWindow, AClickOnALinkOfTheContentsGoesToItsChapter) {
     const auto area = window.WaitForViewArea();
     ASSERT_TRUE(area);
     // The pointer goes down the left part of the page, where the entries of the list begin, as
-    // a person looks for the hand over a link.
-    const size_t from = window.LineCount();
-    std::string sweep = "xdotool";
-    for (int y = 0; y < area->height; y += 6)
-        sweep += " mousemove --sync " + std::to_string(area->x + 110) + " " +
-                 std::to_string(area->y + y);
-    ASSERT_EQ(window.RunOnDisplay(sweep, nullptr, 30), 0);
+    // a person looks for the hand over a link. A busy toolkit folds quick pointer moves into one,
+    // so a sweep that missed the entry is repeated more slowly, as a person would.
     std::optional<LinkHover> chapter;
-    for (int tries = 0; tries < 50 && !chapter; ++tries) {
-        const std::vector<std::string> lines = window.Lines();
-        for (size_t i = from; i < lines.size() && !chapter; ++i)
-            if (auto hover = ParseLinkHover(lines[i]); hover && hover->link == "#filepos16085")
-                chapter = hover;
-        if (!chapter) window.SettledTrace(100, 200);
+    for (const std::string pause : {"", " sleep 0.03", " sleep 0.1"}) {
+        const size_t from = window.LineCount();
+        std::string sweep = "xdotool";
+        for (int y = 0; y < area->height; y += 6)
+            sweep += " mousemove --sync " + std::to_string(area->x + 110) + " " +
+                     std::to_string(area->y + y) + pause;
+        ASSERT_EQ(window.RunOnDisplay(sweep, nullptr, 90), 0);
+        for (int tries = 0; tries < 20 && !chapter; ++tries) {
+            const std::vector<std::string> lines = window.Lines();
+            for (size_t i = from; i < lines.size() && !chapter; ++i)
+                if (auto hover = ParseLinkHover(lines[i]); hover && hover->link == "#filepos16085")
+                    chapter = hover;
+            if (!chapter) window.SettledTrace(100, 200);
+        }
+        if (chapter) break;
     }
     ASSERT_TRUE(chapter) << "the pointer never became a hand over chapter three's entry";
     const size_t before = window.LineCount();
