@@ -7,14 +7,11 @@
 #include "engine/core/StringConvert.h"
 #include "engine/dom/ldomDocument.h"
 #include "engine/streams/PathUtils.h"
+#include "engine/view/BookFileFacts.h"
 #include "engine/view/BookmarkTexts.h"
 #include "engine/view/KsDocView.h"
 
 namespace {
-
-std::string Utf8(const string16& text) {
-    return String16ToUtf8(text).CStr();
-}
 
 // The selection flag of a bookmark's highlighted range.
 uint32_t BookmarkRangeFlag(TnBookmarkType type) {
@@ -64,7 +61,7 @@ bool KsDocView::restorePosition() {
     const ldomPosition position = fileHist_.lookupPosition(doc_.get(), name, fileSize_);
     if (position.isNull()) {
         LogInfo("KsDocView::restorePosition() - last position not found for file %s, size %d",
-                Utf8(name).c_str(), fileSize_);
+                Utf8ForLog(name).c_str(), fileSize_);
         return false;
     }
     LogInfo("KsDocView::restorePosition() - last position is found");

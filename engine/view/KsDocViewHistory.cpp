@@ -5,13 +5,10 @@
 #include "engine/core/StringConvert.h"
 #include "engine/dom/ldomDocument.h"
 #include "engine/dom/ldomDocumentGeometry.h"
+#include "engine/view/BookFileFacts.h"
 #include "engine/view/KsDocView.h"
 
 namespace {
-
-std::string Utf8(const string16& text) {
-    return String16ToUtf8(text).CStr();
-}
 
 bool IsPathSeparator(unit16 c) {
     return c == u'/' || c == u'\\';
@@ -38,7 +35,7 @@ string16 KsDocView::currentNavigationEntry() {
 bool KsDocView::savePosToNavigationHistory() {
     const string16 entry = currentNavigationEntry();
     if (entry.Empty()) return false;
-    LogInfo("savePosToNavigationHistory(%s)", Utf8(entry).c_str());
+    LogInfo("savePosToNavigationHistory(%s)", Utf8ForLog(entry).c_str());
     return navHistory_.save(entry);
 }
 
@@ -62,15 +59,15 @@ bool KsDocView::historyForward() {
 }
 
 bool KsDocView::navigateTo(const string16& entry) {
-    LogInfo("navigateTo(%s)", Utf8(entry).c_str());
+    LogInfo("navigateTo(%s)", Utf8ForLog(entry).c_str());
     string16 fileKey;
     string16 path;
     if (!SplitNavigationEntry(entry, fileKey, path)) return false;
     const string16 currentKey = navigationKey();
     if (fileKey != currentKey) {
         LogInfo("navigateTo() : file name doesn't match: current=%s %s, new=%s %s",
-                Utf8(currentKey).c_str(), Utf8(topPosition().toString()).c_str(),
-                Utf8(fileKey).c_str(), Utf8(path).c_str());
+                Utf8ForLog(currentKey).c_str(), Utf8ForLog(topPosition().toString()).c_str(),
+                Utf8ForLog(fileKey).c_str(), Utf8ForLog(path).c_str());
         if (!goLink(fileKey, Remember::No)) return false;
     }
     if (path.Empty() || !doc_) return false;

@@ -7,30 +7,12 @@
 #include "engine/dom/ldomPathPosition.h"
 #include "engine/streams/KsDirectoryContainer.h"
 #include "engine/streams/PathUtils.h"
+#include "engine/view/BookFileFacts.h"
 #include "engine/view/KsDocView.h"
 #include "engine/view/LinkKeeper.h"
 #include "engine/view/LinkTarget.h"
 
 namespace {
-
-std::string Utf8(const string16& text) {
-    return String16ToUtf8(text).CStr();
-}
-
-int StreamSize(KsStream& stream) {
-    ks_pos_t size = 0;
-    if (stream.GetSize(&size) != KS_OK) return 0;
-    return size > INT32_MAX ? INT32_MAX : static_cast<int>(size);
-}
-
-string8 Crc32Text(KsStream& stream) {
-    uint32_t crc = 0;
-    if (stream.ComputeCrc32(&crc) != KS_OK) crc = 0;
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", crc);
-    (void)stream.SetPos(0);
-    return string8(text);
-}
 
 bool IsSeparator(unit16 unit) {
     return unit == '/' || unit == '\\';
@@ -165,7 +147,7 @@ int KsDocView::linkTargetPage(const string16& link) {
 }
 
 bool KsDocView::goLink(const string16& linkText, Remember remember) {
-    LogInfo("goLink(%s)", Utf8(linkText).c_str());
+    LogInfo("goLink(%s)", Utf8ForLog(linkText).c_str());
     string16 link = linkText;
     if (link.Empty()) {
         if (const ldomXRange* active = activeLink())
@@ -176,7 +158,7 @@ bool KsDocView::goLink(const string16& linkText, Remember remember) {
     if (link[0] == '#' && link.Length() > 1) {
         const ldomPosition target = ldomPosition::fromString(doc_.get(), link);
         if (target.isNull()) {
-            LogInfo("goLink: no element has the id %s", Utf8(link.Substr(1)).c_str());
+            LogInfo("goLink: no element has the id %s", Utf8ForLog(link.Substr(1)).c_str());
             return false;
         }
         if (remember == Remember::Yes) (void)savePosToNavigationHistory();
@@ -186,8 +168,8 @@ bool KsDocView::goLink(const string16& linkText, Remember remember) {
     }
     const LinkTarget target = SplitLink(link);
     if (target.path.Empty() || LinkHasScheme(target.path)) return false;
-    LogInfo("Link to another file: %s   anchor=%s", Utf8(target.path).c_str(),
-            Utf8(target.anchor).c_str());
+    LogInfo("Link to another file: %s   anchor=%s", Utf8ForLog(target.path).c_str(),
+            Utf8ForLog(target.anchor).c_str());
     if (remember == Remember::Yes) (void)savePosToNavigationHistory();
     if (!openLinkedFile(target.path)) return false;
     if (!target.anchor.Empty()) return goLink(string16("#") + target.anchor, Remember::No);
@@ -198,7 +180,8 @@ bool KsDocView::openLinkedFile(const string16& linkPath) {
     string16 folder = docProps_->readTextOr("doc.file.path", string16());
     if (!folder.Empty() && !IsSeparator(folder[folder.Length() - 1])) folder.Append('/');
     const string16 currentName = docProps_->readTextOr("doc.file.name", string16());
-    LogInfo("Current path: %s   filename:%s", Utf8(folder).c_str(), Utf8(currentName).c_str());
+    LogInfo("Current path: %s   filename:%s", Utf8ForLog(folder).c_str(),
+            Utf8ForLog(currentName).c_str());
     const bool inArchive = !docProps_->readTextOr("doc.archive.name", string16()).Empty();
     // Inside an archive the names are item paths ("OEBPS/ch2.html"); a leading "/" starts at
     // the archive's root (as in the entries of the navigation history).
@@ -207,7 +190,8 @@ bool KsDocView::openLinkedFile(const string16& linkPath) {
         while (!relative.Empty() && IsSeparator(relative[0]))
             relative = relative.Substr(1);
     const string16 pathName = CombinePaths(folder + ExtractPath(currentName), relative);
-    LogInfo("Base dir: %s newPathName=%s", Utf8(folder).c_str(), Utf8(pathName).c_str());
+    LogInfo("Base dir: %s newPathName=%s", Utf8ForLog(folder).c_str(),
+            Utf8ForLog(pathName).c_str());
 
     KsRef<KsContainer> container;
     string16 itemName;
@@ -225,17 +209,17 @@ bool KsDocView::openLinkedFile(const string16& linkPath) {
             container = OpenDirectory(directory, string16("*.*"));
             itemName = ExtractFilename(pathName);
         } else {
-            LogWarn("Go to link: %s is no file inside the book's folder %s", Utf8(pathName).c_str(),
-                    Utf8(linkRootFolder_).c_str());
+            LogWarn("Go to link: %s is no file inside the book's folder %s",
+                    Utf8ForLog(pathName).c_str(), Utf8ForLog(linkRootFolder_).c_str());
         }
     }
     KsRef<KsStream> stream =
         container ? container->OpenStream(itemName, KS_MODE_READ) : KsRef<KsStream>();
     if (!stream) {
-        LogError("Go to link: cannot find file %s", Utf8(pathName).c_str());
+        LogError("Go to link: cannot find file %s", Utf8ForLog(pathName).c_str());
         return false;
     }
-    LogInfo("Go to link: file %s is found", Utf8(pathName).c_str());
+    LogInfo("Go to link: file %s is found", Utf8ForLog(pathName).c_str());
     (void)currentFileRecord();
 
     // The file is read by a view of its own: when it cannot be read, this view keeps its book
@@ -261,10 +245,10 @@ bool KsDocView::openLinkedFile(const string16& linkPath) {
     props.writeText("doc.file.path", inArchive ? string16() : ExtractPath(pathName));
     props.writeText("doc.file.name", inArchive ? pathName : ExtractFilename(pathName));
     props.writeText("doc.file.code.base", inArchive ? ExtractPath(pathName) : string16());
-    props.writeInt("doc.file.size", StreamSize(*stream));
-    props.writeText("doc.file.crc32", Crc32Text(*stream));
+    WriteBookFileFacts(props, *stream);
     if (!loader->openStream(stream)) {
-        LogError("Go to link: file %s cannot be read; the book stays open", Utf8(pathName).c_str());
+        LogError("Go to link: file %s cannot be read; the book stays open",
+                 Utf8ForLog(pathName).c_str());
         return false;
     }
     if (inArchive) {

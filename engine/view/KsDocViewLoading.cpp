@@ -18,6 +18,7 @@
 #include "engine/streams/PathUtils.h"
 #include "engine/text/ZipEntryNames.h"
 #include "engine/view/ArchiveEntryChoice.h"
+#include "engine/view/BookFileFacts.h"
 #include "engine/view/DocFormat.h"
 #include "engine/view/KsDocView.h"
 #include "engine/view/KsDocumentImport.h"
@@ -36,25 +37,6 @@ constexpr int32_t kMaxHtmlTitleUnits = 1024;
 
 const char* const kCannotOpen = "Cannot open document";
 
-std::string Utf8(const string16& text) {
-    return String16ToUtf8(text).CStr();
-}
-
-int StreamSize(KsStream& stream) {
-    ks_pos_t size = 0;
-    if (stream.GetSize(&size) != KS_OK) return 0;
-    return size > INT32_MAX ? INT32_MAX : static_cast<int>(size);
-}
-
-string8 Crc32Text(KsStream& stream) {
-    uint32_t crc = 0;
-    if (stream.ComputeCrc32(&crc) != KS_OK) crc = 0;
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", crc);
-    (void)stream.SetPos(0);
-    return string8(text);
-}
-
 // The words of an element's text joined by single blanks, at most kMaxHtmlTitleUnits units.
 string16 CollapsedText(ldomNode* element) {
     if (!element) return string16();
@@ -71,24 +53,24 @@ bool KsDocView::LoadDocument(string16 path) {
     // `path` is our own copy: a reload passes the view's file name, which closeDocument empties.
     if (path.Empty()) return false;
     closeDocument();
-    LogInfo("LoadDocument(%s) textMode=%s", Utf8(path).c_str(),
+    LogInfo("LoadDocument(%s) textMode=%s", Utf8ForLog(path).c_str(),
             settings_->readIntOr(PROP_TXT_OPTION_PREFORMATTED, 0) ? "pre" : "autoformat");
 
     string16 archivePath;
     string16 itemPath;
     bool loaded = false;
     if (SplitArchivePath(path, archivePath, itemPath)) {
-        LogInfo("Loading document %s from archive %s", Utf8(itemPath).c_str(),
-                Utf8(archivePath).c_str());
+        LogInfo("Loading document %s from archive %s", Utf8ForLog(itemPath).c_str(),
+                Utf8ForLog(archivePath).c_str());
         KsRef<KsStream> archiveStream = OpenFileStream(archivePath, KS_MODE_READ);
         if (!archiveStream) {
-            LogError("Cannot open archive file %s", Utf8(archivePath).c_str());
+            LogError("Cannot open archive file %s", Utf8ForLog(archivePath).c_str());
             return false;
         }
         KsRef<KsZipArc> archive =
             OpenArchive(archiveStream, ZipNameCharset::Legacy, DecodeDosZipName);
         if (!archive) {
-            LogError("Cannot read archive contents from %s", Utf8(archivePath).c_str());
+            LogError("Cannot read archive contents from %s", Utf8ForLog(archivePath).c_str());
             return false;
         }
         container_ = archive;
@@ -99,33 +81,31 @@ bool KsDocView::LoadDocument(string16 path) {
             item = archive->OpenStream(itemPath, KS_MODE_READ);
         }
         if (!item) {
-            LogError("Cannot open archive file item stream %s", Utf8(itemPath).c_str());
+            LogError("Cannot open archive file item stream %s", Utf8ForLog(itemPath).c_str());
             return false;
         }
         docProps_->writeText("doc.archive.name", ExtractFilename(archivePath));
         docProps_->writeText("doc.archive.path", ExtractPath(archivePath));
-        docProps_->writeInt("doc.archive.size", StreamSize(*archiveStream));
-        docProps_->writeInt("doc.file.size", StreamSize(*item));
+        docProps_->writeInt("doc.archive.size", StreamSizeBytes(*archiveStream));
         docProps_->writeText("doc.file.name", itemPath);
-        docProps_->writeText("doc.file.crc32", Crc32Text(*item));
+        WriteBookFileFacts(*docProps_, *item);
         loaded = openStream(item);
     } else {
         const string16 fileName = ExtractFilename(path);
         // A bare file name is in the working folder.
         string16 directory = ExtractPath(path);
         if (directory.Empty()) directory = string16("./");
-        LogInfo("Loading document %s : fn=%s, dir=%s", Utf8(path).c_str(), Utf8(fileName).c_str(),
-                Utf8(directory).c_str());
+        LogInfo("Loading document %s : fn=%s, dir=%s", Utf8ForLog(path).c_str(),
+                Utf8ForLog(fileName).c_str(), Utf8ForLog(directory).c_str());
         docProps_->writeText("doc.file.path", ExtractPath(path));
         container_ = OpenDirectory(directory, string16("*.*"));
         KsRef<KsStream> stream =
             container_ ? container_->OpenStream(fileName, KS_MODE_READ) : KsRef<KsStream>();
         if (!stream) {
-            LogError("Cannot open file %s", Utf8(path).c_str());
+            LogError("Cannot open file %s", Utf8ForLog(path).c_str());
         } else {
             docProps_->writeText("doc.file.name", fileName);
-            docProps_->writeInt("doc.file.size", StreamSize(*stream));
-            docProps_->writeText("doc.file.crc32", Crc32Text(*stream));
+            WriteBookFileFacts(*docProps_, *stream);
             loaded = openStream(stream);
         }
     }
@@ -134,7 +114,7 @@ bool KsDocView::LoadDocument(string16 path) {
         startAtBookStart();
     }
     stream_ = nullptr;  // the document keeps what it needs
-    if (!doc_) LogWarn("LoadDocument(%s): no document is loaded", Utf8(path).c_str());
+    if (!doc_) LogWarn("LoadDocument(%s): no document is loaded", Utf8ForLog(path).c_str());
     return loaded;
 }
 
@@ -143,10 +123,11 @@ void KsDocView::startAtBookStart() {
     if (!doc_ || link.Length() < 2 || link[0] != u'#') return;
     const ldomPosition start = ldomPosition::fromString(doc_.get(), link);
     if (start.isNull()) {
-        LogWarn("The book's start %s leads nowhere; reading starts at the top", Utf8(link).c_str());
+        LogWarn("The book's start %s leads nowhere; reading starts at the top",
+                Utf8ForLog(link).c_str());
         return;
     }
-    LogInfo("A first opening starts at %s", Utf8(link).c_str());
+    LogInfo("A first opening starts at %s", Utf8ForLog(link).c_str());
     // Placed with the first layout: the page holding it is shown, the cover is skipped.
     currentBookmark_ = start;
     posPlaced_ = false;
@@ -155,7 +136,7 @@ void KsDocView::startAtBookStart() {
 bool KsDocView::openStream(KsRef<KsStream> stream) {
     if (!stream) return false;
     clearPageImageCache();
-    fileSize_ = StreamSize(*stream);
+    fileSize_ = StreamSizeBytes(*stream);
     stream_ = stream;
 
     PdbContentKind contentKind = PDB_CONTENT_NONE;
@@ -266,11 +247,10 @@ bool KsDocView::openArchiveOfBooks(KsRef<KsContainer> archive) {
         return false;
     }
     const string16 name(info->GetName());
-    LogInfo("Opened archive stream %s", Utf8(name).c_str());
+    LogInfo("Opened archive stream %s", Utf8ForLog(name).c_str());
     docProps_->writeText("doc.file.name", name);
     docProps_->writeText("doc.file.code.base", ExtractPath(name));
-    docProps_->writeInt("doc.file.size", StreamSize(*stream));
-    docProps_->writeText("doc.file.crc32", Crc32Text(*stream));
+    WriteBookFileFacts(*docProps_, *stream);
     stream_ = stream;
     return parseStream();
 }
@@ -278,13 +258,14 @@ bool KsDocView::openArchiveOfBooks(KsRef<KsContainer> archive) {
 bool KsDocView::parseStream() {
     newDocument();
     if (!stream_) return false;
-    const int size = StreamSize(*stream_);
+    const int size = StreamSizeBytes(*stream_);
     if (size > kMinCachedStreamBytes) {
         string16 name = ExtractFilename(docProps_->readTextOr("doc.file.name", "untitled"));
         uint32_t crc = 0;
         if (stream_->ComputeCrc32(&crc) != KS_OK) crc = 0;
         (void)stream_->SetPos(0);
-        LogInfo("Check whether document %s crc %08x exists in cache", Utf8(name).c_str(), crc);
+        LogInfo("Check whether document %s crc %08x exists in cache", Utf8ForLog(name).c_str(),
+                crc);
         applyStyleSheet();
         updateLayoutParams(0, 0);
         if (!doc_->openFromCache(loadObserver_))

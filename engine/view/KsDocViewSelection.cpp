@@ -8,13 +8,10 @@
 #include "engine/dom/ldomDocument.h"
 #include "engine/dom/ldomPathPosition.h"
 #include "engine/dom/ldomWordMoves.h"
+#include "engine/view/BookFileFacts.h"
 #include "engine/view/KsDocView.h"
 
 namespace {
-
-std::string Utf8(const string16& text) {
-    return String16ToUtf8(text).CStr();
-}
 
 // The flag of a selected range. The highlight keeps only ranges with a flag set, so a selection
 // without it would be chosen but never shown, and the view could not move to a search hit.
@@ -32,7 +29,7 @@ const char* TrueFalse(bool value) {
 
 // A range in the log: "start - end".
 std::string RangeText(const ldomXRange& range) {
-    return Utf8(range.getStart().toString()) + " - " + Utf8(range.getEnd().toString());
+    return Utf8ForLog(range.getStart().toString()) + " - " + Utf8ForLog(range.getEnd().toString());
 }
 
 }  // namespace

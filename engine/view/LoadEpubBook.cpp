@@ -9,14 +9,11 @@
 #include "engine/graphics/KsImageSource.h"
 #include "engine/streams/KsMemoryStream.h"
 #include "engine/streams/PathUtils.h"
+#include "engine/view/BookFileFacts.h"
 #include "engine/view/BookTocPlacement.h"
 #include "engine/view/KsDocumentImport.h"
 
 namespace {
-
-std::string Utf8(const string16& text) {
-    return String16ToUtf8(text).CStr();
-}
 
 // What a book encrypted with anything but a font obfuscation shows instead of its text.
 constexpr char kEncryptedContent[] =
@@ -46,11 +43,11 @@ void AddFonts(const std::vector<CssFontFaceRule>& rules, KsEmbeddedFontList& fon
 void SetCover(const EpubBook& book, ldomDocument& document) {
     const string16 path = book.coverImagePath();
     if (path.Empty()) return;
-    LogInfo("EPUB coverpage file: %s", Utf8(path).c_str());
+    LogInfo("EPUB coverpage file: %s", Utf8ForLog(path).c_str());
     KsRef<KsStream> stream = book.container()->OpenStream(path, KS_MODE_READ);
     KsImageSourceRef image = stream ? CreateStreamImageSource(nullptr, stream) : nullptr;
     if (!image || image->GetWidth() <= 0 || image->GetHeight() <= 0) {
-        LogError("EPUB coverpage image cannot be read: %s", Utf8(path).c_str());
+        LogError("EPUB coverpage image cannot be read: %s", Utf8ForLog(path).c_str());
         return;
     }
     LogInfo("EPUB coverpage image is correct: %d x %d", image->GetWidth(), image->GetHeight());
