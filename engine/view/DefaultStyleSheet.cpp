@@ -50,5 +50,17 @@ string8 DefaultStyleSheet() {
         // The head of an HTML book (its title, style and script texts) is no text of the book.
         "head { display: none }\n"
         // Ordered lists count their items.
-        "ol { list-style-type: decimal }\n");
+        "ol { list-style-type: decimal }\n"
+        // Headings stand out from the text: bold, larger the higher their rank, with space around
+        // them (in their own em, so a larger heading gets more), never left alone at the bottom
+        // of a page.
+        "h1, h2, h3, h4, h5, h6 { display: block; font-weight: bold; text-indent: 0px; "
+        "text-align: left; hyphenate: none; margin-top: 0.7em; margin-bottom: 0.4em; "
+        "page-break-inside: avoid; page-break-after: avoid }\n"
+        "h1 { font-size: 160% }\n"
+        "h2 { font-size: 140% }\n"
+        "h3 { font-size: 125% }\n"
+        "h4 { font-size: 115% }\n"
+        "h5 { font-size: 105% }\n"
+        "h6 { font-size: 100% }\n");
 }

@@ -29,6 +29,8 @@ const CliCase kCases[] = {
     {"preformatted text keeps its spaces", "layout FILE --width 400", "pre.html", "pre.layout"},
     {"FB2 footnotes in a notes body", "layout FILE --width 400", "notes.fb2", "notes.layout"},
     {"page-break CSS", "layout FILE --width 400", "page-break.html", "page-break.layout"},
+    {"headings larger the higher their rank, unindented, with space around them",
+     "layout FILE --width 400", "headings.html", "headings.layout"},
     {"an empty document", "layout FILE --width 400", "empty.html", "empty.layout"},
     {"footnotes under the pages that link them", "pages FILE --size 400x150 --text", "notes.fb2",
      "notes.pages"},

@@ -84,6 +84,9 @@ const ScreenCase kScreens[] = {
      KsViewMode::Pages, 0, Then::Nothing, "", "image-page.png"},
     {"tables with their frames", "tests/layout/data/table.html", 480, 600, KsViewMode::Pages, 0,
      Then::Nothing, "", "table-page.png"},
+    {"headings bold and larger than the text, the first at the top of the page",
+     "tests/layout/data/headings.html", 480, 600, KsViewMode::Pages, 0, Then::Nothing, "",
+     "headings-page.png"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ViewScreens, testing::ValuesIn(kScreens),
