@@ -196,3 +196,31 @@ std::string DocumentBlockText(ldomDocument& document, HiddenText hidden) {
     }
     return text;
 }
+
+namespace {
+
+bool IsInlineElement(const ldomNode* node) {
+    for (const char* name :
+         {"a", "b", "i", "u", "strikethrough", "strong", "emphasis", "sub", "sup", "img", "span"})
+        if (node->isNodeName(name)) return true;
+    return false;
+}
+
+void AppendBlockSeparatedText(const ldomNode* node, std::string& out) {
+    if (node->isText()) {
+        const string8 text = node->text8();
+        out.append(text.CStr(), size_t(text.Length()));
+        return;
+    }
+    for (int i = 0; i < node->childCount(); ++i)
+        AppendBlockSeparatedText(node->childAt(i), out);
+    if (!IsInlineElement(node)) out += ' ';
+}
+
+}  // namespace
+
+std::string BlockSeparatedText(const ldomNode* node) {
+    std::string text;
+    if (node) AppendBlockSeparatedText(node, text);
+    return text;
+}

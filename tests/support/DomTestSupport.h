@@ -46,3 +46,8 @@ struct ScratchImport {
     std::unique_ptr<ldomDocument> document = MakeTestDocument();
     KsDocumentImport import{*document};
 };
+
+// The texts below a node as a reader sees its words: a space after every block element, so that
+// paragraphs and cells do not run together; inline elements (emphasis, links, spans, pictures)
+// add none.
+std::string BlockSeparatedText(const ldomNode* node);

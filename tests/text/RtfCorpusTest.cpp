@@ -15,6 +15,7 @@
 #include "engine/dom/ldomDocumentWriter.h"
 #include "engine/streams/KsFileStream.h"
 #include "engine/text/KsRtfParser.h"
+#include "tests/support/DomTestSupport.h"
 #include "tests/support/ImageFixtures.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WordDiff.h"
@@ -22,24 +23,6 @@
 namespace {
 
 constexpr double kMinWordRatio = 0.99;
-
-bool IsInline(const ldomNode* node) {
-    for (const char* name : {"strong", "emphasis", "sub", "sup", "img"})
-        if (node->isNodeName(name)) return true;
-    return false;
-}
-
-// The texts below a node; a space after every block (paragraphs and cells do not run together).
-void CollectText(const ldomNode* node, std::string& out) {
-    if (node->isText()) {
-        const string8 text = node->text8();
-        out.append(text.CStr(), size_t(text.Length()));
-        return;
-    }
-    for (int i = 0; i < node->childCount(); ++i)
-        CollectText(node->childAt(i), out);
-    if (!IsInline(node)) out += ' ';
-}
 
 void CollectImages(ldomNode* node, std::vector<ldomNode*>& out) {
     if (node->isText()) return;
@@ -77,7 +60,7 @@ ImportedRtf Import(const std::string& path) {
         writer.finish();
     }
     if (ldomNode* body = FindElement(book.document->getRootNode(), "body"))
-        CollectText(body, book.bodyText);
+        book.bodyText += BlockSeparatedText(body);
     return book;
 }
 

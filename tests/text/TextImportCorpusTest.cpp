@@ -14,6 +14,7 @@
 #include "engine/dom/ldomDocumentWriter.h"
 #include "engine/streams/KsFileStream.h"
 #include "engine/text/KsTextParser.h"
+#include "tests/support/DomTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WordDiff.h"
 #include "tests/text/CorpusTextFiles.h"
@@ -21,25 +22,6 @@
 namespace {
 
 constexpr double kMinWordRatio = 0.99;
-
-bool IsInline(const ldomNode* node) {
-    for (const char* name :
-         {"a", "b", "i", "u", "strikethrough", "strong", "emphasis", "sub", "sup", "img", "span"})
-        if (node->isNodeName(name)) return true;
-    return false;
-}
-
-// The texts below a node; a space after every block (paragraphs do not run together).
-void CollectText(const ldomNode* node, std::string& out) {
-    if (node->isText()) {
-        const string8 text = node->text8();
-        out.append(text.CStr(), size_t(text.Length()));
-        return;
-    }
-    for (int i = 0; i < node->childCount(); ++i)
-        CollectText(node->childAt(i), out);
-    if (!IsInline(node)) out += ' ';
-}
 
 const ldomNode* FindElement(const ldomNode* node, const char* name) {
     if (node->isText()) return nullptr;
@@ -82,7 +64,7 @@ ImportedBook Import(const std::string& path) {
     EXPECT_TRUE(parser.Parse()) << path;
     writer.finish();
     if (const ldomNode* body = FindElement(book.document->getRootNode(), "body"))
-        CollectText(body, book.bodyText);
+        book.bodyText += BlockSeparatedText(body);
     return book;
 }
 
