@@ -93,6 +93,11 @@ int KsBlockRenderer::layout(KsPageContext& context, ldomNode* element, int x, in
         breaks.before = SplitRuleOf(style->pageBreakBefore);
     if (SplitRuleOf(style->pageBreakAfter) != PageSplitRule::Auto)
         breaks.after = SplitRuleOf(style->pageBreakAfter);
+    // A forced break is also kept for an element without lines of its own (an empty page-break
+    // marker): the next line of the flow starts the page.
+    const bool shown = element->renderMethod() != RenderMethod::Invisible;
+    if (shown && SplitRuleOf(style->pageBreakBefore) == PageSplitRule::Always)
+        context.breakBeforeNextLine();
     KsRef<KsFont> font = styles_.getFont(element);
     if (!font) font = styles_.defaultFont();
     const CssLengthBase base{width, font ? font->getSize() : defaultFontPx_, defaultFontPx_};
@@ -176,6 +181,7 @@ int KsBlockRenderer::layout(KsPageContext& context, ldomNode* element, int x, in
     }
     if (footnote) context.leaveFootNote();
     if (!visible) return 0;
+    if (SplitRuleOf(style->pageBreakAfter) == PageSplitRule::Always) context.breakBeforeNextLine();
     return static_cast<int>(std::clamp<int64_t>(int64_t(rect.height) + marginTop + marginBottom,
                                                 -kMaxLayoutLengthPx, ClampHeight(INT32_MAX)));
 }

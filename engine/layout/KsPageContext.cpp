@@ -23,9 +23,19 @@ void KsPageContext::AddLine(int32_t top, int32_t bottom, uint16_t flags) {
     line.start = top;
     line.height = bottom - top;
     line.flags = flags & static_cast<uint16_t>(kPageLineSplitBeforeMask | kPageLineSplitAfterMask);
-    if (current_) line.flags |= kPageLineFootnoteBody;
+    if (current_) {
+        line.flags |= kPageLineFootnoteBody;
+    } else if (breakPending_) {
+        line.flags = static_cast<uint16_t>((line.flags & ~kPageLineSplitBeforeMask) |
+                                           static_cast<uint16_t>(PageSplitRule::Always));
+        breakPending_ = false;
+    }
     lines_.push_back(std::move(line));
     if (current_) current_->addLine(static_cast<int>(lines_.size()) - 1);
+}
+
+void KsPageContext::breakBeforeNextLine() {
+    if (!current_) breakPending_ = true;
 }
 
 KsFootnote* KsPageContext::footnoteFor(const string16& id) {

@@ -30,6 +30,9 @@ public:
     // that starts above the end of the previous one (a negative margin pulled it up) is kept
     // from that end on, so that the lines never overlap and every pixel row belongs to one line.
     void AddLine(int32_t top, int32_t bottom, uint16_t flags);
+    // The next line of the text flow starts a new page: a forced break asked for by an element
+    // that may have no line of its own to carry it (an empty page-break marker).
+    void breakBeforeNextLine();
     // While a footnote body is rendered its lines also belong to that footnote.
     void enterFootNote(const string16& id);
     void leaveFootNote();
@@ -65,6 +68,7 @@ private:
     };
     std::unordered_map<string16, std::unique_ptr<KsFootnote>, IdHash> footnotes_;
     KsFootnote* current_ = nullptr;
+    bool breakPending_ = false;
     int total_ = 0;
     int rendered_ = 0;
     int lastPercent_ = 0;

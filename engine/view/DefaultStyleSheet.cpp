@@ -49,6 +49,8 @@ string8 DefaultStyleSheet() {
         "code { font-family: \"Courier New\", monospace }\n"
         // The head of an HTML book (its title, style and script texts) is no text of the book.
         "head { display: none }\n"
+        // A MOBI page-break marker (mbp:pagebreak) starts a new page.
+        "pagebreak { display: block; page-break-before: always }\n"
         // Ordered lists count their items.
         "ol { list-style-type: decimal }\n"
         // Headings stand out from the text: bold, larger the higher their rank, with space around

@@ -50,8 +50,9 @@ TEST(LinksCommand, FileposLinksOfAMobiBookNameTheirPages) {
     ASSERT_TRUE(WriteFileBytes(book, WritePdbBook(recipe)));
     std::string output;
     ASSERT_EQ(Cli("links " + ShellQuote(book) + " --page 0", output), 0);
-    // An offset inside a tag names the tag; one past the text makes no link.
-    EXPECT_EQ(output, "\"on\" -> #filepos78 (page 0)\n") << output;
+    // An offset inside a tag names the tag (the page-break marker, which starts the next page,
+    // where the link leads); one past the text makes no link.
+    EXPECT_EQ(output, "\"on\" -> #filepos78 (page 1)\n") << output;
 }
 
 }  // namespace

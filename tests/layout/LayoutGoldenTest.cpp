@@ -36,6 +36,9 @@ const CliCase kCases[] = {
      "notes.pages"},
     {"page breaks before and after", "pages FILE --size 400x800 --text", "page-break.html",
      "page-break.pages"},
+    {"a MOBI page-break marker, also inside a paragraph, and empty blocks with forced breaks "
+     "start new pages",
+     "pages FILE --size 400x800 --text", "pagebreak-marker.html", "pagebreak-marker.pages"},
     {"an empty document has no pages", "pages FILE", "empty.html", "empty.pages"},
     {"the cover record comes first, the text below it", "pages FILE --size 400x300 --text",
      "cover.fb2", "cover.pages"},
