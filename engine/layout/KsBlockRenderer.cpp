@@ -41,6 +41,10 @@ PageSplitRule SplitRuleOf(CssPageBreak pageBreak) {
     }
 }
 
+int CollapseMargins(int a, int b) {
+    return std::max({a, b, 0}) + std::min({a, b, 0});
+}
+
 KsBlockRenderer::KsBlockRenderer(ldomDocument& document)
     : document_(document),
       styles_(document.styles()),
@@ -72,7 +76,8 @@ bool KsBlockRenderer::isFootnoteBody(const ldomNode* element) const {
 }
 
 int KsBlockRenderer::layout(KsPageContext& context, ldomNode* element, int x, int y, int width,
-                            int parentTop, int depth, As as, PageBreaks inherited) {
+                            int parentTop, int depth, As as, PageBreaks inherited,
+                            int marginAbove) {
     // A text node where an element belongs has no box of its own.
     if (!element || !element->isElement()) return 0;
     if (depth > kMaxLayoutDepth) {
@@ -105,12 +110,17 @@ int KsBlockRenderer::layout(KsPageContext& context, ldomNode* element, int x, in
     const int marginRight = LengthToPx(style->marginRight, base);
     const int marginTop = LengthToPx(style->marginTop, base);
     const int marginBottom = LengthToPx(style->marginBottom, base);
+    // Vertical margins collapse as a browser's do: the gap above the element is the collapsed
+    // pair, not the sum, so stanzas or paragraphs with margins on both sides are not set twice
+    // as far apart as the book asks.
+    const int collapsedTop = CollapseMargins(marginAbove, marginTop);
+    const int topShift = collapsedTop - marginAbove;
 
     // A negative left margin widens the box without moving it; margins wider than the box
     // leave it 0 wide.
     if (marginLeft > 0) x += marginLeft;
     width = static_cast<int>(std::max<int64_t>(int64_t(width) - marginLeft - marginRight, 0));
-    y += marginTop;
+    y += topShift;
     ldomRenderRect rect{x, width, y, 0};
     element->setRenderRect(rect);
     const int top =
@@ -135,6 +145,7 @@ int KsBlockRenderer::layout(KsPageContext& context, ldomNode* element, int x, in
         kind = Kind::Text;
     int64_t height = 0;
     bool visible = true;
+    int bottomMargin = marginBottom;
     const CssLengthBase heightBase{context.pageHeight(), base.emPx, defaultFontPx_};
     switch (kind) {
         case Kind::Nothing:
@@ -164,14 +175,29 @@ int KsBlockRenderer::layout(KsPageContext& context, ldomNode* element, int x, in
                 --last;
             bool contentBefore = false;
             int64_t cy = paddings.top;
+            // With nothing between them, the first child's top margin collapses with the
+            // element's, and the last child's bottom margin with the element's bottom one (not
+            // at the document's root: the document ends below the last margin).
+            int childAbove = paddings.top == 0 ? collapsedTop : 0;
+            bool anyChild = false;
             for (int i = 0; i < count; ++i) {
                 ldomNode* child = element->childAt(i);
                 const PageBreaks childBreaks{contentBefore ? PageSplitRule::Auto : breaks.before,
                                              i == last ? breaks.after : PageSplitRule::Auto};
+                marginBelow_ = childAbove;
                 cy += layout(context, child, paddings.left, ClampHeight(cy), contentWidth, top,
-                             depth + 1, As::OwnMethod, childBreaks);
+                             depth + 1, As::OwnMethod, childBreaks, childAbove);
+                if (IsShown(child)) {
+                    childAbove = marginBelow_;
+                    anyChild = true;
+                }
                 if (IsShown(child) && child->renderRect().height > kSiblingThatMatters)
                     contentBefore = true;
+            }
+            if (anyChild && depth > 0 && paddings.bottom == 0 &&
+                style->height.type == CssValueType::Unspecified) {
+                cy -= childAbove;
+                bottomMargin = CollapseMargins(childAbove, marginBottom);
             }
             height = std::max<int64_t>(cy, LengthToPx(style->height, heightBase)) + paddings.bottom;
             rect.height = ClampHeight(height);
@@ -182,8 +208,15 @@ int KsBlockRenderer::layout(KsPageContext& context, ldomNode* element, int x, in
     if (footnote) context.leaveFootNote();
     if (!visible) return 0;
     if (SplitRuleOf(style->pageBreakAfter) == PageSplitRule::Always) context.breakBeforeNextLine();
-    return static_cast<int>(std::clamp<int64_t>(int64_t(rect.height) + marginTop + marginBottom,
-                                                -kMaxLayoutLengthPx, ClampHeight(INT32_MAX)));
+    int64_t taken = int64_t(topShift) + rect.height + bottomMargin;
+    if (rect.height == 0) {
+        // An empty box lets the margins above and below it collapse through it into one.
+        bottomMargin = CollapseMargins(collapsedTop, bottomMargin);
+        taken = int64_t(bottomMargin) - marginAbove;
+    }
+    marginBelow_ = bottomMargin;
+    return static_cast<int>(
+        std::clamp<int64_t>(taken, -kMaxLayoutLengthPx, ClampHeight(INT32_MAX)));
 }
 
 void KsBlockRenderer::reportLines(KsPageContext& context, ldomNode* element, int width, int textTop,

@@ -42,8 +42,12 @@ private:
         PageSplitRule after = PageSplitRule::Auto;
     };
 
+    // `marginAbove` is the vertical margin already left above `y` that the element's top margin
+    // collapses with (the bottom margin of the sibling before it, or its parent's top margin).
+    // Returns the height taken from `y` on, including the element's bottom margin, which is
+    // left in marginBelow_ for the next sibling.
     int layout(KsPageContext& context, ldomNode* element, int x, int y, int width, int parentTop,
-               int depth, As as, PageBreaks inherited);
+               int depth, As as, PageBreaks inherited, int marginAbove = 0);
     int layoutTable(KsPageContext& context, ldomNode* table, int width, int tableTop, int depth);
     // Reports the formatted lines of a final block whose text starts at `textTop` (document y).
     void reportLines(KsPageContext& context, ldomNode* element, int width, int textTop,
@@ -56,7 +60,14 @@ private:
     bool footnotes_;
     int defaultFontPx_;
     bool depthLogged_ = false;
+    // The bottom margin of the element laid out last (pixels), for its next sibling to collapse
+    // with; untouched by an element that takes no room.
+    int marginBelow_ = 0;
 };
+
+// Two adjoining vertical margins make one gap: the larger of two positive ones, the more
+// negative of two negative ones, the sum of a positive and a negative one.
+int CollapseMargins(int a, int b);
 
 // The split rule of a page-break property: auto 0, avoid 1, always, left and right 2.
 PageSplitRule SplitRuleOf(CssPageBreak pageBreak);

@@ -51,8 +51,17 @@ string8 DefaultStyleSheet() {
         "head { display: none }\n"
         // A MOBI page-break marker (mbp:pagebreak) starts a new page.
         "pagebreak { display: block; page-break-before: always }\n"
-        // Ordered lists count their items.
+        // Ordered lists count their items. Lists, definitions and quotations are set in from the
+        // text; a nested list further in. (The HTML import turns a definition, dd, into a
+        // paragraph of its list.)
         "ol { list-style-type: decimal }\n"
+        "ul, ol { margin-top: 0.5em; margin-bottom: 0.5em; margin-left: 1em }\n"
+        "ul ul, ul ol, ol ul, ol ol { margin-top: 0em; margin-bottom: 0em }\n"
+        "li { text-indent: 0px }\n"
+        "dl { margin-top: 0.5em; margin-bottom: 0.5em }\n"
+        "dt { font-weight: bold; text-indent: 0px }\n"
+        "dd, dl > p { margin-left: 2em; text-indent: 0px }\n"
+        "blockquote { margin: 0.5em 2em }\n"
         // Headings stand out from the text: bold, larger the higher their rank, with space around
         // them (in their own em, so a larger heading gets more), never left alone at the bottom
         // of a page.

@@ -22,6 +22,11 @@ const CliCase kCases[] = {
      "nested-blocks.layout"},
     {"ordered, unordered and nested lists with their markers", "layout FILE --width 400",
      "lists.html", "lists.layout"},
+    {"definition lists and quotations set in from the text", "layout FILE --width 400",
+     "definitions.html", "definitions.layout"},
+    {"adjoining vertical margins collapse: siblings, parent and first child, through an empty "
+     "block; padding keeps them apart",
+     "layout FILE --width 400", "margins.html", "margins.layout"},
     {"a table with a caption, colspan and rowspan; percent and fixed column widths",
      "layout FILE --width 400", "table.html", "table.layout"},
     {"an image wider than the page, and one inline", "layout FILE --width 400", "image-wide.fb2",

@@ -122,11 +122,12 @@ TEST_F(DocViewDriverTest, ADragIntoAMarginKeepsItsLastEnd) {
     Open(SampleBook(), KsViewMode::Scroll);
     ScrollPastTheCover();
     DocViewDriver driver = Driver();
-    driver.BeginSelection(kWidth / 3, kHeight / 3);
-    driver.ExtendSelection(kWidth / 2, kHeight / 2);
+    // Both points inside the first paragraph, below the headings and the space between them.
+    driver.BeginSelection(kWidth / 3, kHeight * 2 / 3);
+    driver.ExtendSelection(kWidth / 2, kHeight * 3 / 4);
     const std::string text = driver.SelectedText();
     ASSERT_NE(text, "");
-    driver.ExtendSelection(kWidth - 2, kHeight / 2 + 50);
+    driver.ExtendSelection(kWidth - 2, kHeight * 3 / 4 + 30);
     EXPECT_EQ(driver.SelectedText(), text);
     // Backwards from the anchor: the ends are put in order.
     driver.ExtendSelection(kWidth / 4, kHeight / 6);
