@@ -23,19 +23,19 @@ std::string MenuText(const string16& text) {
     return out;
 }
 
-std::string Shortened(std::string text) {
-    if (text.size() <= kMaxDescriptionBytes) return text;
-    size_t cut = text.rfind(' ', kMaxDescriptionBytes);
+}  // namespace
+
+std::string ShortenedMenuText(const std::string& text, size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    size_t cut = text.rfind(' ', maxBytes);
     if (cut == std::string::npos || cut == 0) {
         // No blank: cut before a UTF-8 continuation byte never splits a character.
-        cut = kMaxDescriptionBytes;
+        cut = maxBytes;
         while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
             --cut;
     }
     return text.substr(0, cut) + "...";
 }
-
-}  // namespace
 
 std::vector<BookmarkMenuEntry> BookmarkMenuEntries(const TnFileHistRecord* record) {
     std::vector<BookmarkMenuEntry> entries;
@@ -46,7 +46,8 @@ std::vector<BookmarkMenuEntry> BookmarkMenuEntries(const TnFileHistRecord* recor
         const std::string text = MenuText(bookmark.posText);
         if (!text.empty()) description += description.empty() ? text : ": " + text;
         std::string label = "&" + std::to_string(bookmark.shortcut) + " ";
-        label += description.empty() ? std::string("Bookmark") : Shortened(description);
+        label += description.empty() ? std::string("Bookmark")
+                                     : ShortenedMenuText(description, kMaxDescriptionBytes);
         label += " (" + std::to_string(bookmark.percent / 100) + "%)";
         entries.push_back({bookmark.shortcut, label});
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,3 +16,7 @@ struct BookmarkMenuEntry {
 // The numbered bookmarks of a book's record in number order, described by the section titles
 // around them and the text they start at; empty for a null record.
 std::vector<BookmarkMenuEntry> BookmarkMenuEntries(const TnFileHistRecord* record);
+
+// A text for a menu or a list line: cut at the last blank before `maxBytes` bytes (or before a
+// character when there is no blank) with "..." appended; shorter texts stay as they are.
+std::string ShortenedMenuText(const std::string& text, size_t maxBytes);

@@ -46,6 +46,8 @@ std::vector<MenuSpec> Menus() {
              {Item::Normal, ID_ZOOM_OUT, "Zoom out\tNum -", "Zoom out"},
              {Item::Normal, ID_SELECT_ALL, "Select All\tCtrl+A", "Select All"},
              separator,
+             {Item::Check, ID_CONTENTS_PANEL, "Contents\tF9",
+              "Show the table of contents beside the pages"},
              {Item::Check, ID_PAGE_VIEW, "Page View", "Show the book page by page"},
          }},
         {"&Bookmarks",

@@ -13,6 +13,7 @@
 #include "shell/CPagorelDoc.h"
 #include "shell/CPagorelView.h"
 #include "shell/CSearchDlg.h"
+#include "shell/ContentsPanel.h"
 #include "shell/DesktopRegistration.h"
 #include "shell/DocViewDriver.h"
 #include "shell/ReadingHistoryFile.h"
@@ -94,6 +95,13 @@ bool CPagorelApp::InitInstance(const std::vector<std::string>& arguments) {
     if (!frame_->OnCreate()) return false;
     view_ = std::make_unique<CPagorelView>(*document_, *frame_);
     if (!view_->Create(*frame_)) return false;
+    contents_ = std::make_unique<ContentsPanel>(*document_, *view_);
+    if (!contents_->Create(*frame_)) return false;
+    view_->SetRefreshListener([this](bool hasDocument) { contents_->Follow(hasDocument); });
+    // The keys go to the pages, which the panel's creation moved.
+    view_->SetFocus();
+    contents_->SetShown(profile_->ReadInt(kSettingsGroup, ContentsPanel::kProfileKey, 0) != 0);
+    frame_->SetMenuCheck(ID_CONTENTS_PANEL, contents_->IsShown());
     frame_->SetRecentFiles(recentFiles_.Entries(), ID_FILE_MRU_FIRST);
     frame_->SetMenuCheck(ID_PAGE_VIEW, pageView_);
 
@@ -124,6 +132,7 @@ int CPagorelApp::ExitInstance() {
     if (profile_) profile_->Flush();
     // The view's pages hold fonts: the document goes before the font manager.
     view_.reset();
+    contents_.reset();
     frame_.reset();
     document_.reset();
     DestroyFontManager();
@@ -167,6 +176,7 @@ bool CPagorelApp::OpenDocumentFile(const std::string& requested) {
     frame_->SetRecentFiles(recentFiles_.Entries(), ID_FILE_MRU_FIRST);
     frame_->SetTitle(FrameTitleFor(document_->GetTitle()));
     EnableBookCommands();
+    contents_->BookOpened();
     view_->OnInitialUpdate();
     UpdateBookmarkMenu();
     return true;
@@ -202,6 +212,9 @@ void CPagorelApp::OnCommand(int commandId) {
             return;
         case ID_PAGE_VIEW:
             OnPageView();
+            return;
+        case ID_CONTENTS_PANEL:
+            OnContentsPanel();
             return;
         case ID_INFORMATION:
             OnInformation();
@@ -262,6 +275,15 @@ void CPagorelApp::OnPageView() {
     ApplyPageViewChoice();
     view_->LayOutShowingProgress();
     view_->Refresh();
+}
+
+void CPagorelApp::OnContentsPanel() {
+    const bool shown = !contents_->IsShown();
+    contents_->SetShown(shown);
+    profile_->WriteInt(kSettingsGroup, ContentsPanel::kProfileKey, shown ? 1 : 0);
+    profile_->Flush();
+    frame_->SetMenuCheck(ID_CONTENTS_PANEL, contents_->IsShown());
+    view_->SetFocus();
 }
 
 void CPagorelApp::OnBookmarkCommand(int commandId) {

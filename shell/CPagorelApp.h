@@ -9,6 +9,7 @@
 #include "shell/platform/PlatformApp.h"
 
 class CMainFrame;
+class ContentsPanel;
 class CPagorelDoc;
 class CPagorelView;
 class Profile;
@@ -40,6 +41,7 @@ private:
     void OnFileOpen();
     void OnRecentFile(int index);
     void OnPageView();
+    void OnContentsPanel();
     void OnInformation();
     void OnFind();
     // The book dialogs open only while a document is loaded.
@@ -57,6 +59,7 @@ private:
     std::unique_ptr<CPagorelDoc> document_;
     std::unique_ptr<CMainFrame> frame_;
     std::unique_ptr<CPagorelView> view_;
+    std::unique_ptr<ContentsPanel> contents_;
     bool pageView_ = false;
     // The search dialog's text and check box, kept between openings.
     std::string searchText_;

@@ -93,6 +93,7 @@ void CPagorelView::Refresh() {
     ShowStatus(text);
     ShellTrace::Get().Refresh(frame_.GetTitle(), text, status.pageIndex, status.pageCount,
                               status.hasDocument && driver.PageMode());
+    if (refreshListener_) refreshListener_(status.hasDocument);
 }
 
 void CPagorelView::ShowStatus(const std::string& text) {

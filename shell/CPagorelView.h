@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/text/KsLoadingCallback.h"
 #include "shell/DocViewDriver.h"
@@ -25,6 +27,10 @@ public:
     void OnInitialUpdate();
     // The scroll bar, a repaint, the status text (and the trace line).
     void Refresh();
+    // Told after every refresh whether a book is shown (the contents panel follows the page).
+    void SetRefreshListener(std::function<void(bool hasDocument)> listener) {
+        refreshListener_ = std::move(listener);
+    }
     // A menu command of the View menu; false when it is not the view's.
     bool OnViewCommand(int commandId);
     void OnCopy();
@@ -83,4 +89,5 @@ private:
     int64_t lastProgressMs_ = 0;
     // The link under the pointer; the pointer is a hand over one.
     std::string hoveredLink_;
+    std::function<void(bool hasDocument)> refreshListener_;
 };

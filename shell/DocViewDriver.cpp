@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/StringConvert.h"
+#include "engine/dom/KsContentsEntry.h"
 #include "engine/dom/ldomDocument.h"
 #include "engine/dom/ldomPathPosition.h"
 #include "engine/view/DocViewCommands.h"
@@ -70,6 +71,10 @@ int DocViewDriver::PageIndex() {
 
 int DocViewDriver::PageCount() {
     return view_.pageTotal();
+}
+
+int DocViewDriver::PagesShown() const {
+    return PageMode() ? view_.visiblePages() : 1;
 }
 
 bool DocViewDriver::PageMode() const {
@@ -181,4 +186,13 @@ std::string DocViewDriver::LinkAt(int x, int y) {
 bool DocViewDriver::GoLink(const std::string& link) {
     if (link.empty()) return false;
     return view_.goLink(Utf8ToString16(link.c_str()), Remember::Yes);
+}
+
+bool DocViewDriver::GoToContentsEntry(int index) {
+    ldomDocument* document = view_.getDocument();
+    if (!document || index < 0) return false;
+    std::vector<KsContentsEntry*> entries;
+    document->getToc()->flatten(entries);
+    if (index >= static_cast<int>(entries.size())) return false;
+    return view_.goToPosition(entries[static_cast<size_t>(index)]->getPosition(), Remember::Yes);
 }

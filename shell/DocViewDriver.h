@@ -69,6 +69,8 @@ public:
     int CurrentY();
     int PageIndex();
     int PageCount();
+    // How many pages the screen shows side by side (1 in scroll mode).
+    int PagesShown() const;
     bool PageMode() const;
     // Switches between scroll and page mode when the view is not in the wanted one.
     void SetPageMode(bool pages);
@@ -88,6 +90,9 @@ public:
     std::string LinkAt(int x, int y);
     // Follows a link, the place left joining the history; true when the view moved.
     bool GoLink(const std::string& link);
+    // Goes to entry `index` of the table of contents (the order of ContentsItemsOf), the place
+    // left joining the history as when a link is followed; false for an entry without a place.
+    bool GoToContentsEntry(int index);
 
 private:
     ldomPosition PositionAt(int x, int y);

@@ -24,6 +24,8 @@ enum ShellCommandId : int {
     ID_REMOVE_BOOKMARK = 32802,
     ID_BOOKMARK_LIST = 32803,   // the menu slot the list fills
     ID_BOOKMARK_FIRST = 32810,  // + 1..63
+    // The View menu's switch of the contents panel (F9).
+    ID_CONTENTS_PANEL = 32900,
 };
 
 // Status bar panes: the first shows the page text; 310 hosts the link to the maker's site (and,

@@ -82,6 +82,26 @@ void ShellTrace::Bookmarks(int count) const {
     if (enabled_) Print("bookmarks=" + std::to_string(count));
 }
 
+void ShellTrace::ContentsShown(bool shown, int entries) const {
+    if (enabled_)
+        Print(std::string("contents shown=") + (shown ? "1" : "0") +
+              " entries=" + std::to_string(entries));
+}
+
+void ShellTrace::ContentsSelected(int index, int page, const std::string& title) const {
+    if (enabled_)
+        Print("contents selected=" + std::to_string(index) + " page=" + std::to_string(page) +
+              " title=" + QuoteTraceText(title));
+}
+
+void ShellTrace::ContentsLine(int index, int x, int y, int width, int height) const {
+    if (!enabled_) return;
+    char text[128];
+    std::snprintf(text, sizeof text, "contents line=%d x=%d y=%d width=%d height=%d", index, x, y,
+                  width, height);
+    Print(text);
+}
+
 std::string FormatRefreshTrace(const std::string& title, const std::string& status, int page,
                                int pages, bool pageMode) {
     char numbers[96];

@@ -49,6 +49,15 @@ public:
                    const std::string& result) const;
     // When the Bookmarks menu's list is filled: trace: t=MS bookmarks=COUNT
     void Bookmarks(int count) const;
+    // When the contents panel is shown, hidden or filled, with its count of entries:
+    // trace: t=MS contents shown=0|1 entries=COUNT
+    void ContentsShown(bool shown, int entries) const;
+    // When the panel marks another entry (-1: none) for the page read, with the entry's page:
+    // trace: t=MS contents selected=INDEX page=PAGE title="..."
+    void ContentsSelected(int index, int page, const std::string& title) const;
+    // The lines of the panel in sight, each time they moved, in screen pixels:
+    // trace: t=MS contents line=INDEX x=X y=Y width=W height=H
+    void ContentsLine(int index, int x, int y, int width, int height) const;
 
 private:
     ShellTrace();

@@ -169,6 +169,9 @@ public:
     virtual bool historyBack();
     virtual bool historyForward();
     bool navigateTo(const string16& entry);
+    // Shows the place of a node position (a link's target, a contents entry); with
+    // Remember::Yes the place left joins the navigation history. False for a null position.
+    bool goToPosition(const ldomPosition& position, Remember remember);
     const NavigationHistory& getNavigationHistory() const { return navHistory_; }
     // To the previous (< 0) or next chapter of the table of contents.
     bool stepChapter(int direction);

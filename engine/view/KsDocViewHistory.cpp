@@ -71,8 +71,12 @@ bool KsDocView::navigateTo(const string16& entry) {
         if (!goLink(fileKey, Remember::No)) return false;
     }
     if (path.Empty() || !doc_) return false;
-    const ldomPosition position = ldomPosition::fromString(doc_.get(), path);
-    if (position.isNull()) return false;
+    return goToPosition(ldomPosition::fromString(doc_.get(), path), Remember::No);
+}
+
+bool KsDocView::goToPosition(const ldomPosition& position, Remember remember) {
+    if (position.isNull() || !doc_) return false;
+    if (remember == Remember::Yes) (void)savePosToNavigationHistory();
     jumpToBookmark(position);
     rebuildBookmarkRanges();
     return true;

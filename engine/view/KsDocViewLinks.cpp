@@ -161,10 +161,7 @@ bool KsDocView::goLink(const string16& linkText, Remember remember) {
             LogInfo("goLink: no element has the id %s", Utf8ForLog(link.Substr(1)).c_str());
             return false;
         }
-        if (remember == Remember::Yes) (void)savePosToNavigationHistory();
-        jumpToBookmark(target);
-        rebuildBookmarkRanges();
-        return true;
+        return goToPosition(target, remember);
     }
     const LinkTarget target = SplitLink(link);
     if (target.path.Empty() || LinkHasScheme(target.path)) return false;

@@ -307,6 +307,27 @@ std::vector<std::string> ReaderWindow::Lines() {
     return lines_;
 }
 
+bool TraceLine::ShowsPages() const {
+    int number = 0, count = 0;
+    char end = 0;
+    return std::sscanf(status.c_str(), "Pages %d/%d%c", &number, &count, &end) == 2;
+}
+
+std::optional<TraceLine> ReaderWindow::StartReading(const std::string& book, int loadMs) {
+    if (!Start({book})) return std::nullopt;
+    if (!WaitForTrace([](const TraceLine& trace) { return trace.ShowsPages(); }, loadMs) ||
+        !Focus())
+        return std::nullopt;
+    return SettledTrace(500, loadMs);
+}
+
+std::optional<TraceLine> ReaderWindow::AfterKeys(const std::string& keys) {
+    const size_t from = LineCount();
+    if (!Key(keys)) return std::nullopt;
+    if (!WaitForTrace([](const TraceLine&) { return true; }, 5000, from)) return std::nullopt;
+    return SettledTrace();
+}
+
 std::optional<TraceLine> ReaderWindow::WaitForTrace(
     const std::function<bool(const TraceLine&)>& accept, int timeoutMs, size_t fromLine) {
     const auto start = Clock::now();

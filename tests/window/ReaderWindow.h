@@ -21,6 +21,8 @@ struct TraceLine {
     int pages = -1;
     std::string mode;
     static std::optional<TraceLine> Parse(const std::string& line);
+    // The status is "Pages N/M": a book is shown.
+    bool ShowsPages() const;
 };
 
 struct ViewArea {
@@ -61,6 +63,11 @@ public:
                                           int timeoutMs = 10000, size_t fromLine = 0);
     // The last refresh line seen, after the window has been quiet for `quietMs`.
     std::optional<TraceLine> SettledTrace(int quietMs = 300, int timeoutMs = 10000);
+    // Starts the reader with a book, waits up to `loadMs` for its pages, focuses the window and
+    // returns the refresh once the window is quiet; nothing when any step fails.
+    std::optional<TraceLine> StartReading(const std::string& book, int loadMs);
+    // Sends keys and returns the refresh they caused, once the window is quiet again.
+    std::optional<TraceLine> AfterKeys(const std::string& keys);
     // Waits for a "message=" trace line (a message box was shown); its text.
     std::optional<std::string> WaitForMessage(int timeoutMs = 10000);
     // The view's client area in screen pixels, from the latest trace.

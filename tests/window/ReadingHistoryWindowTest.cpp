@@ -14,26 +14,6 @@ constexpr int kStopMs = 5000;
 // A large book takes a while to lay out under a busy test machine.
 constexpr int kLoadMs = 90000;
 
-bool ShowsPages(const TraceLine& trace) {
-    int page = 0, pages = 0;
-    char end = 0;
-    return std::sscanf(trace.status.c_str(), "Pages %d/%d%c", &page, &pages, &end) == 2;
-}
-
-std::optional<TraceLine> StartReading(ReaderWindow& window, const std::string& book) {
-    if (!window.Start({book})) return std::nullopt;
-    if (!window.WaitForTrace(ShowsPages, kLoadMs) || !window.Focus()) return std::nullopt;
-    return window.SettledTrace(500, kLoadMs);
-}
-
-std::optional<TraceLine> After(ReaderWindow& window, const std::string& keys) {
-    const size_t from = window.LineCount();
-    if (!window.Key(keys)) return std::nullopt;
-    if (!window.WaitForTrace([](const TraceLine&) { return true; }, 5000, from))
-        return std::nullopt;
-    return window.SettledTrace();
-}
-
 // The count of the latest "bookmarks=N" trace line from `from` on; -1 when there is none.
 int BookmarkCount(ReaderWindow& window, size_t from = 0) {
     int count = -1;
@@ -63,19 +43,19 @@ TEST(ReadingHistoryWindow, ABookOpensAgainAtTheLastPageRead) {
     QUILLET_REQUIRE_CORPUS();
     const std::string book = CorpusDir() + "/perf/calibre-big-alice.mobi";
     ReaderWindow window;
-    const auto start = StartReading(window, book);
+    const auto start = window.StartReading(book, kLoadMs);
     ASSERT_TRUE(start);
     EXPECT_EQ(start->page, 0);
     std::string keys = "Next";
     for (int i = 1; i < 30; ++i)
         keys += " Next";
-    const auto read = After(window, keys);
+    const auto read = window.AfterKeys(keys);
     ASSERT_TRUE(read);
     ASSERT_GE(read->page, 30);
     ASSERT_EQ(window.Stop(kStopMs), 0);
     EXPECT_NE(ReadFileBytes(HistoryPath(window)).find("calibre-big-alice.mobi"), std::string::npos);
 
-    const auto again = StartReading(window, book);
+    const auto again = window.StartReading(book, kLoadMs);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->page, read->page);
     EXPECT_EQ(again->pages, read->pages);
@@ -87,10 +67,10 @@ TEST(ReadingHistoryWindow, ADamagedHistoryFileStillStartsTheReader) {
     ASSERT_TRUE(
         std::filesystem::create_directories(window.Home().path() + "/.local/state/Quillet"));
     ASSERT_TRUE(WriteFileBytes(HistoryPath(window), "Quillet reading history 1\nbook\tcut"));
-    const auto start = StartReading(window, SampleBookPath());
+    const auto start = window.StartReading(SampleBookPath(), kLoadMs);
     ASSERT_TRUE(start);
     EXPECT_EQ(start->page, 0);
-    const auto next = After(window, "Next");
+    const auto next = window.AfterKeys("Next");
     ASSERT_TRUE(next);
     ASSERT_EQ(window.Stop(kStopMs), 0);
     // Rewritten whole at the close.
@@ -101,34 +81,34 @@ TEST(ReadingHistoryWindow, ADamagedHistoryFileStillStartsTheReader) {
 
 TEST(ReadingHistoryWindow, CtrlBSetsABookmarkTheMenuOpensAndARestartKeeps) {
     ReaderWindow window;
-    const auto start = StartReading(window, SampleBookPath());
+    const auto start = window.StartReading(SampleBookPath(), kLoadMs);
     ASSERT_TRUE(start);
     ASSERT_GT(start->pages, 3);
     EXPECT_EQ(BookmarkCount(window), 0);
-    const auto marked = After(window, "Next Next");
+    const auto marked = window.AfterKeys("Next Next");
     ASSERT_TRUE(marked);
     ASSERT_GT(marked->page, 0);
     const size_t beforeSet = window.LineCount();
     ASSERT_TRUE(window.Key("ctrl+b"));
     EXPECT_EQ(WaitForBookmarkCount(window, beforeSet), 1);
-    const auto home = After(window, "Home");
+    const auto home = window.AfterKeys("Home");
     ASSERT_TRUE(home);
     EXPECT_EQ(home->page, 0);
     // The Bookmarks menu, then its first bookmark by its number.
     ASSERT_TRUE(window.Key("alt+b"));
-    const auto opened = After(window, "1");
+    const auto opened = window.AfterKeys("1");
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->page, marked->page);
-    (void)After(window, "Home");
+    (void)window.AfterKeys("Home");
     ASSERT_EQ(window.Stop(kStopMs), 0);
 
-    const auto again = StartReading(window, SampleBookPath());
+    const auto again = window.StartReading(SampleBookPath(), kLoadMs);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->page, 0);
     // The lines seen start again with the new run.
     EXPECT_EQ(BookmarkCount(window), 1);
     ASSERT_TRUE(window.Key("alt+b"));
-    const auto reopened = After(window, "1");
+    const auto reopened = window.AfterKeys("1");
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->page, marked->page);
     // Removed here, it is gone from the menu.

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/ContentsList.h"
+#include "shell/platform/ContentsTree.h"
+
+class CPagorelDoc;
+class CPagorelView;
+class KsDocView;
+
+// The contents panel beside the pages: the open book's table of contents, the entry of the page
+// read marked as the reader moves, a click on an entry going there (Backspace returns, as after
+// a link). Shown or hidden by the View menu's "Contents" (F9); the application keeps the choice.
+class ContentsPanel final : public ContentsTree {
+public:
+    ContentsPanel(CPagorelDoc& document, CPagorelView& view);
+
+    void SetShown(bool shown);
+    // Another book was opened: the panel is filled again at the next Follow.
+    void BookOpened();
+    // After every refresh of the view (`hasDocument`: a book is open and laid out): a new book
+    // or layout fills the panel again, and the entry of the page is marked. Nothing is asked of
+    // the book while the panel is hidden.
+    void Follow(bool hasDocument);
+
+    // The profile value (in the reader's settings group) that keeps whether it is shown.
+    static const char* const kProfileKey;
+    // The one line of a book without contents.
+    static const char* const kNoContentsText;
+
+protected:
+    void OnChosen(int index) override;
+    void OnClickDone() override;
+    void OnLinesPlaced() override;
+
+private:
+    // What the entries' pages depend on: the book and its layout.
+    struct LayoutKey {
+        const void* document = nullptr;
+        std::string fileName;
+        int pages = 0;
+        int height = 0;
+        int viewWidth = 0;
+        int viewHeight = 0;
+        bool pageMode = false;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    LayoutKey KeyOf(KsDocView& view, bool hasDocument) const;
+    void Mark(int index);
+
+    CPagorelDoc& document_;
+    CPagorelView& view_;
+    bool hasDocument_ = false;
+    bool filled_ = false;
+    LayoutKey key_;
+    std::vector<ContentsItem> items_;
+    int marked_ = -1;
+    // The entry the reader chose last and when (a double click chooses it twice).
+    int chosen_ = -1;
+    int64_t chosenMs_ = 0;
+    std::vector<ContentsLineRect> tracedLines_;
+};

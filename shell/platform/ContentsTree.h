@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/ContentsList.h"
+
+class FrameWindow;
+struct ContentsTreeImpl;
+
+// A rectangle on the screen, in pixels.
+struct ContentsLineRect {
+    int index = -1;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const ContentsLineRect&) const = default;
+};
+
+// A panel at the left of the frame's pages listing a table of contents as a tree, with a sash
+// between it and the pages. Hidden until shown. The shell's contents panel derives from it.
+class ContentsTree {
+public:
+    ContentsTree();
+    virtual ~ContentsTree();
+    ContentsTree(const ContentsTree&) = delete;
+    ContentsTree& operator=(const ContentsTree&) = delete;
+
+    // Puts the (hidden) panel at the left of the frame's client window, which must exist (the
+    // view is created first). False when the toolkit could not make it.
+    bool Create(FrameWindow& frame);
+    bool IsAlive() const;
+
+    void Show(bool shown);
+    bool IsShown() const;
+    // Replaces the lines (in reading order, each below the nearest earlier line of a smaller
+    // level), all unfolded; lines of entries without a place are greyed. Without items the one
+    // line `emptyText` (when not empty) is shown, which chooses nothing.
+    void SetItems(const std::vector<ContentsItem>& items, const std::string& emptyText);
+    // Marks line `index` (-1: none) and brings it into sight, without OnChosen.
+    void Select(int index);
+    // The lines in sight and their text rectangles on the screen, top to bottom.
+    std::vector<ContentsLineRect> VisibleLines() const;
+
+protected:
+    // The reader clicked line `index` (or pressed Enter on it, or double-clicked it).
+    virtual void OnChosen(int /*index*/) {}
+    // After a click in the panel: the keys go back to the pages.
+    virtual void OnClickDone() {}
+    // The lines may have moved on the screen (filled, scrolled, folded, resized).
+    virtual void OnLinesPlaced() {}
+
+private:
+    friend class WxContentsTree;
+    std::unique_ptr<ContentsTreeImpl> impl_;
+};
