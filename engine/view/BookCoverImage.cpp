@@ -8,6 +8,10 @@
 
 namespace {
 
+// A cover picture narrower or lower than this (pixels) is a placeholder, not a cover: drawn over
+// a whole page it would give the book a blank first page.
+constexpr int kMinCoverSidePx = 16;
+
 ldomNode* FictionBookCoverNode(ldomDocument& document) {
     return ldomPosition::fromString(&document,
                                     string16("/FictionBook/description/title-info/coverpage/image"))
@@ -27,6 +31,11 @@ KsImageSourceRef CoverFileImage(ldomDocument& document) {
     // Data that is no picture gets a placeholder without a stream: that is no cover.
     if (!image || !image->GetSourceStream() || image->GetWidth() <= 0 || image->GetHeight() <= 0) {
         LogWarn("The cover %s is no picture that can be read", String16ToUtf8(name).CStr());
+        return nullptr;
+    }
+    if (image->GetWidth() < kMinCoverSidePx || image->GetHeight() < kMinCoverSidePx) {
+        LogInfo("The cover %s is only %dx%d pixels: no cover page", String16ToUtf8(name).CStr(),
+                image->GetWidth(), image->GetHeight());
         return nullptr;
     }
     return image;

@@ -66,7 +66,7 @@ string8 DefaultStyleSheet() {
         // them (in their own em, so a larger heading gets more), never left alone at the bottom
         // of a page.
         "h1, h2, h3, h4, h5, h6 { display: block; font-weight: bold; text-indent: 0px; "
-        "text-align: left; hyphenate: none; margin-top: 0.7em; margin-bottom: 0.4em; "
+        "text-align: left; margin-top: 0.7em; margin-bottom: 0.4em; "
         "page-break-inside: avoid; page-break-after: avoid }\n"
         "h1 { font-size: 160% }\n"
         "h2 { font-size: 140% }\n"

@@ -32,7 +32,9 @@ void DrawText(KsFont& font, KsDrawBuf& buffer, int x, int y, const string16& tex
 
 int KsDocView::pageHeaderHeight() const {
     if (pageHeaderFlags_ == 0 || !headerFont_) return 0;
-    return headerFont_->getHeight() + kPageHeaderPadding;
+    // The text line, then the position bar as a strip of its own below it: the bar would
+    // otherwise run through the descenders of the title.
+    return headerFont_->getHeight() + kPageHeaderPadding + kPositionBarHeight;
 }
 
 void KsDocView::setPageHeaderFlags(int flags) {
@@ -127,8 +129,9 @@ void KsDocView::drawPageHeader(KsDrawBuf& buffer, const KsRect& rect, int pageIn
 
     drawPositionBar(buffer, pageIndex, flags, color);
 
-    const int height = rect.bottom - rect.top;
-    const int y = rect.top + (height - font.getHeight()) / 2 - 2;
+    // The text is centred in the header above the position bar.
+    const int height = rect.bottom - rect.top - kPositionBarHeight;
+    const int y = rect.top + (height - font.getHeight()) / 2;
     int right = rect.right;
     const string16 info =
         HeaderPageInfo(flags, pageIndex, pageCount, pagePercent(pageIndex), batteryState_);

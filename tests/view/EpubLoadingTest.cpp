@@ -11,6 +11,7 @@
 #include "engine/view/KsDocView.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/FontTestSupport.h"
+#include "tests/support/ImageFixtures.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/books/EpubWriter.h"
 #include "tests/support/books/ZipWriter.h"
@@ -53,8 +54,9 @@ Opened Open(const std::string& bytes) {
 }
 
 // A book whose chapters live in OEBPS/Text and link to each other and to a picture in
-// OEBPS/Images through "../" paths.
-std::string FoldersBook(const Files& extra = {}, const std::string& extraMetadata = "") {
+// OEBPS/Images through "../" paths; the picture (a PNG, 7x5 unless given) is the cover.
+std::string FoldersBook(const Files& extra = {}, const std::string& extraMetadata = "",
+                        const std::string& picture = "") {
     EpubPackageRecipe package;
     package.metadata =
         "<dc:title>Folders</dc:title>"
@@ -88,7 +90,9 @@ std::string FoldersBook(const Files& extra = {}, const std::string& extraMetadat
                    "<h1>One</h1><p>See <a href=\"../Text/ch%202.xhtml#two\">two</a>.</p>"
                    "<p id=\"later\"><img src=\"../Images/pic.png\" alt=\"p\"/></p>")},
         {"OEBPS/Text/ch 2.xhtml", MakeXhtml("Two", "<h1 id=\"two\">Two</h1><p>End.</p>")},
-        {"OEBPS/Images/pic.png", ReadFileBytes(SourceDir() + "/fuzz/seeds/PngImage/gray16.png")}};
+        {"OEBPS/Images/pic.png",
+         picture.empty() ? ReadFileBytes(SourceDir() + "/fuzz/seeds/PngImage/gray16.png")
+                         : picture}};
     for (const auto& file : extra)
         recipe.files.push_back(file);
     return MakeEpub(recipe);
@@ -227,6 +231,34 @@ TEST(EpubLoading, FontsOfTheStylesheetsAreTheDocumentsFonts) {
     std::string bytes(stream->GetSize(), '\0');
     ASSERT_TRUE(stream->ReadExact(bytes.data(), ks_pos_t(bytes.size())));
     EXPECT_TRUE(bytes == font);
+}
+
+// A grey square PNG of that side.
+std::string GreySquarePng(int side) {
+    PngFixture png;
+    png.width = side;
+    png.height = side;
+    png.colorType = 0;
+    png.samples.assign(static_cast<size_t>(side) * side, 128);
+    return WritePng(png);
+}
+
+TEST(EpubLoading, ACoverPictureTooSmallToBeOneMakesNoCoverPage) {
+    ScopedFontManager fonts(AllShippedFonts());
+    const struct {
+        int side;
+        bool coverPage;
+    } cases[] = {{1, false}, {15, false}, {16, true}, {40, true}};
+    for (const auto& c : cases) {
+        Opened book = Open(FoldersBook({}, "", GreySquarePng(c.side)));
+        ASSERT_TRUE(book.loaded) << c.side;
+        book.view->Resize(480, 640);
+        ASSERT_GT(book.view->pageTotal(), 0) << c.side;
+        const bool cover = book.view->getPageList()[0].type == KsPageType::Cover;
+        EXPECT_EQ(cover, c.coverPage) << c.side << "x" << c.side;
+        // Either way the book names its cover picture.
+        EXPECT_EQ(Prop(*book.view, "doc.cover.file"), "OEBPS/Images/pic.png");
+    }
 }
 
 struct ZipBookCase {
