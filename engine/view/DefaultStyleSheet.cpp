@@ -49,6 +49,27 @@ string8 DefaultStyleSheet() {
         "code { font-family: \"Courier New\", monospace }\n"
         // The head of an HTML book (its title, style and script texts) is no text of the book.
         "head { display: none }\n"
+        // HTML's phrase elements stay in their line (an element the engine does not know is a
+        // block), with the look a browser gives them; a font's size 1-7 (or a step from 3) is a
+        // share of the text size.
+        "font, u, ins, s, strike, del, small, big, tt, kbd, samp, var, dfn, abbr, acronym, mark, "
+        "bdi, bdo, time, label, nobr { display: inline }\n"
+        "u, ins { text-decoration: underline }\n"
+        "s, strike, del { text-decoration: line-through }\n"
+        "small { font-size: 83% }\n"
+        "big { font-size: 117% }\n"
+        "tt, kbd, samp { font-family: \"Courier New\", monospace }\n"
+        "dfn, var { font-style: italic }\n"
+        "center { text-align: center; text-indent: 0px }\n"
+        "font[size=\"1\"], font[size=\"-2\"] { font-size: 63% }\n"
+        "font[size=\"2\"], font[size=\"-1\"] { font-size: 82% }\n"
+        "font[size=\"3\"] { font-size: 100% }\n"
+        "font[size=\"4\"], font[size=\"+1\"] { font-size: 113% }\n"
+        "font[size=\"5\"], font[size=\"+2\"] { font-size: 150% }\n"
+        "font[size=\"6\"], font[size=\"+3\"] { font-size: 200% }\n"
+        "font[size=\"7\"], font[size=\"+4\"] { font-size: 300% }\n"
+        // Every file of an EPUB (its chapters, as a converter split them) starts a page.
+        "DocFragment { page-break-before: always }\n"
         // A MOBI page-break marker (mbp:pagebreak) starts a new page.
         "pagebreak { display: block; page-break-before: always }\n"
         // Ordered lists count their items. Lists, definitions and quotations are set in from the

@@ -27,6 +27,8 @@ const CliCase kCases[] = {
     {"adjoining vertical margins collapse: siblings, parent and first child, through an empty "
      "block; padding keeps them apart",
      "layout FILE --width 400", "margins.html", "margins.layout"},
+    {"HTML phrase elements stay in their line; a font element's size attribute sizes its text",
+     "layout FILE --width 400", "phrase.html", "phrase.layout"},
     {"a table with a caption, colspan and rowspan; percent and fixed column widths",
      "layout FILE --width 400", "table.html", "table.layout"},
     {"an image wider than the page, and one inline", "layout FILE --width 400", "image-wide.fb2",

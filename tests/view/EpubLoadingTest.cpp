@@ -233,6 +233,17 @@ TEST(EpubLoading, FontsOfTheStylesheetsAreTheDocumentsFonts) {
     EXPECT_TRUE(bytes == font);
 }
 
+TEST(EpubLoading, EveryFileOfTheBookStartsAPage) {
+    ScopedFontManager fonts(AllShippedFonts());
+    Opened book = Open(FoldersBook());
+    ASSERT_TRUE(book.loaded);
+    book.view->Resize(480, 640);
+    // Both chapters are short enough to share a page.
+    const int first = book.view->linkTargetPage(U16("#_doc_fragment_0_later"));
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(book.view->linkTargetPage(U16("#_doc_fragment_1_two")), first + 1);
+}
+
 // A grey square PNG of that side.
 std::string GreySquarePng(int side) {
     PngFixture png;
