@@ -73,7 +73,8 @@ void Draw(DrawState& state, ldomNode* element, int64_t docX, int64_t docY, int d
         static_cast<int>(std::min<int64_t>(int64_t(top) + rect.height, INT32_MAX / 4));
 
     const uint32_t previousBackground = buffer.GetBackgroundColor();
-    const bool background = style && style->backgroundColor.type == CssValueType::Color;
+    const bool background = style && style->backgroundColor.type == CssValueType::Color &&
+                            FormattedTextCache::of(*document).highlightOptions().bookColours;
     if (background) {
         const uint32_t color = uint32_t(style->backgroundColor.value) & 0xFFFFFF;
         buffer.FillRect(left, top, right, bottom, color);

@@ -118,12 +118,17 @@ struct ImageScalingOptions {
     ImageScalingMode zoomInBlock, zoomInInline, zoomOutBlock, zoomOutInline;
 };
 
-// Highlighting of selections and bookmarks.
+// Highlighting of selections and bookmarks, and whether the book's own colours are drawn.
 struct HighlightOptions {
     uint32_t selectionColor = 0xC0C0C0;
     uint32_t commentColor = 0xA08000;
     uint32_t correctionColor = 0xA00000;
     int mode = 0;  // 0 off, 1 fill, 2 underline
+    // False on a page whose colours the reader turned (night): text and background colours the
+    // book's styles give are meant for a light page and could hide the text, so the page's own
+    // colours are drawn instead. Pictures are drawn either way.
+    bool bookColours = true;
+    bool operator==(const HighlightOptions&) const = default;
 };
 
 using ldomMarkedRangeList = std::vector<ldomMarkedRange>;

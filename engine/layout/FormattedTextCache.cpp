@@ -30,6 +30,13 @@ void FormattedTextCache::clear() {
     listNumbers_ = {};
 }
 
+void FormattedTextCache::setHighlightOptions(const HighlightOptions& options) {
+    if (options == highlight_) return;
+    highlight_ = options;
+    entries_.clear();
+    uses_.clear();
+}
+
 const FormattedText* FormattedTextCache::get(ldomNode* element, int width) {
     if (!element || !element->isElement()) return nullptr;
     const uint32_t key = element->getDataIndex();

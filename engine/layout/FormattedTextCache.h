@@ -23,7 +23,8 @@ public:
     const FormattedText* get(ldomNode* element, int width);
     void clear();
 
-    void setHighlightOptions(const HighlightOptions& options) { highlight_ = options; }
+    // New options drop the texts made with the old ones (they keep their options).
+    void setHighlightOptions(const HighlightOptions& options);
     const HighlightOptions& highlightOptions() const { return highlight_; }
     int size() const { return static_cast<int>(entries_.size()); }
 

@@ -58,7 +58,7 @@ void FormattedText::drawLine(KsDrawBuf& buffer, const FormattedLine& line, int x
         while (last + 1 < line.words.size() &&
                sources_[line.words[last + 1].srcIndex].bgColor == color)
             ++last;
-        if (color != kNoColor) {
+        if (color != kNoColor && highlight_.bookColours) {
             const FormattedWord& first = line.words[k];
             const FormattedWord& end = line.words[last];
             buffer.FillRect(lineLeft + first.x, top, lineLeft + end.x + end.width, bottom, color);
@@ -122,8 +122,10 @@ void FormattedText::drawLine(KsDrawBuf& buffer, const FormattedLine& line, int x
         if (!item.font || !item.text || word.length == 0) continue;
         const uint32_t oldText = buffer.GetTextColor();
         const uint32_t oldBackground = buffer.GetBackgroundColor();
-        if (item.color != kNoColor) buffer.SetTextColor(item.color);
-        if (item.bgColor != kNoColor) buffer.SetBackgroundColor(item.bgColor);
+        if (highlight_.bookColours) {
+            if (item.color != kNoColor) buffer.SetTextColor(item.color);
+            if (item.bgColor != kNoColor) buffer.SetBackgroundColor(item.bgColor);
+        }
         const bool hyphen = k + 1 == line.words.size() && (word.flags & WORD_ADD_HYPHEN);
         item.font->DrawTextRun(&buffer, wordX, baseline + word.y - item.font->getBaseline(),
                                item.text + word.offset, word.length, kDefaultChar, nullptr,

@@ -180,6 +180,18 @@ public:
     // a document.
     KsContentsEntry* updateTocPages();
 
+    // ===== The reader's settings (KsDocViewSettings.cpp) =====
+    // Takes the reader settings `changes` holds (ReaderSettingRules.h) into the view's settings
+    // and applies them. Keys it does not hold, and values the view does not allow (logged), leave
+    // the view as it is. A change that moves text lays the book out again at the next query,
+    // where the remembered position (the first word of the screen) stays on screen. The colours
+    // are those of a day page; "tarnkit.display.inverse" swaps them (pictures stay as they are).
+    // True when something changed.
+    bool applySettings(const TnPropAccessor& changes);
+    // The present value of every reader setting, as applySettings takes it.
+    void getReaderSettings(TnPropAccessor& out) const;
+    bool isInverse() const { return inverse_; }
+
     // ===== Commands (KsDocViewCommands.cpp) =====
     // Runs a DCMD_* command (DocViewCommands.h); 1, or whether the move happened.
     int doCommand(int command, int param);
@@ -364,6 +376,8 @@ private:
     // Whether the book has a cover page (see BookHasCover).
     bool documentHasCover() const;
     void fetchFonts();
+    // Hands the highlight colours (turned for an inverse page) to the document's drawing.
+    void applyHighlightOptions();
     int pageContentWidth() const;
     int pageContentHeight() const;
     // The layout proper: the block renderer and the page split into `pages` (the cover record
@@ -443,6 +457,8 @@ private:
     KsViewMode viewMode_ = KsViewMode::Scroll;
     uint32_t backgroundColor_ = 0xFFFFFF;
     uint32_t textColor_ = 0x000060;
+    // Whether the two colours above are shown swapped (a night page).
+    bool inverse_ = false;
     // 0xFF000000: the text colour.
     uint32_t headerTextColor_ = 0xFF000000;
     KsRef<KsFont> font_;

@@ -76,6 +76,11 @@ void KsDocView::updateLayoutParams(int width, int height) {
     if (!font_ || !headerFont_) return;
     applyStyleSheet();
     (void)doc_->styles().setRenderProps(width, height, font_, interlineSpace_, settings_.Get());
+    applyHighlightOptions();
+}
+
+void KsDocView::applyHighlightOptions() {
+    if (!doc_) return;
     HighlightOptions highlight;
     highlight.mode = settings_->readIntOr(PROP_HIGHLIGHT_COMMENT_BOOKMARKS, 2);
     highlight.selectionColor =
@@ -84,6 +89,13 @@ void KsDocView::updateLayoutParams(int width, int height) {
         settings_->readColorOr(PROP_HIGHLIGHT_BOOKMARK_COLOR_COMMENT, 0xA08000) & 0xFFFFFF;
     highlight.correctionColor =
         settings_->readColorOr(PROP_HIGHLIGHT_BOOKMARK_COLOR_CORRECTION, 0xA00000) & 0xFFFFFF;
+    if (inverse_) {
+        // Chosen for a light page: on a dark one the same marks would hide the light text.
+        highlight.selectionColor ^= 0xFFFFFF;
+        highlight.commentColor ^= 0xFFFFFF;
+        highlight.correctionColor ^= 0xFFFFFF;
+        highlight.bookColours = false;
+    }
     FormattedTextCache::of(*doc_).setHighlightOptions(highlight);
 }
 

@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "engine/core/StringConvert.h"
+#include "engine/graphics/KsFontManager.h"
 #include "engine/view/DocViewCommands.h"
+#include "engine/view/ReaderSettingRules.h"
 
 namespace {
 
@@ -41,6 +43,21 @@ bool CliParseViewOptions(const CliArgs& args, CliViewOptions& options, std::stri
         error = "--font-size needs a number of pixels";
         return false;
     }
+    const std::vector<const char*>& known = ReaderSettingKeys();
+    for (const std::string& setting : args.getAll("set")) {
+        const size_t equals = setting.find('=');
+        const std::string key = setting.substr(0, equals);
+        bool isKnown = false;
+        for (const char* name : known)
+            isKnown = isKnown || key == name;
+        if (equals == std::string::npos || !isKnown) {
+            error = "--set needs KEY=VALUE with a reader setting as KEY:";
+            for (const char* name : known)
+                error += std::string(" ") + name;
+            return false;
+        }
+        options.settings->writeText(key.c_str(), setting.substr(equals + 1).c_str());
+    }
     return true;
 }
 
@@ -48,6 +65,17 @@ void CliApplyViewOptions(KsDocView& view, const CliViewOptions& options) {
     view.Resize(options.width, options.height);
     if (view.getViewMode() != options.mode) view.doCommand(DCMD_SWITCH_VIEW_MODE, 0);
     if (options.fontSize > 0) view.chooseFontSize(options.fontSize);
+    KsString16Collection faces;
+    if (KsFontManager* manager = GetFontManager()) manager->getFaceList(faces);
+    const TnPropContainer& settings = *options.settings;
+    for (int i = 0; i < settings.count(); ++i)
+        if (BoundReaderSetting(settings.nameAt(i).CStr(), settings.valueAt(i), faces,
+                               view.getFontSizes())
+                .Empty())
+            std::fprintf(stderr,
+                         "quillet-cli: --set %s=%s is not allowed; the view keeps its own\n",
+                         settings.nameAt(i).CStr(), String16ToUtf8(settings.valueAt(i)).CStr());
+    (void)view.applySettings(settings);
 }
 
 std::string CliViewPlace(KsDocView& view) {

@@ -11,12 +11,13 @@
 namespace {
 
 int RunNav(int argc, char** argv);
-const CliCommand kNav{"nav",
-                      "nav BOOK [--size WxH] [--mode pages|scroll] [--font-size N] "
-                      "[--cmd CODE[:PARAM]]...",
-                      "run view commands (DCMD codes 100-137) in order; print the place first "
-                      "and after each: cmd=CODE page=INDEX y=Y pages=COUNT pos=\"TEXT\"",
-                      RunNav};
+const CliCommand kNav{
+    "nav",
+    "nav BOOK [--size WxH] [--mode pages|scroll] [--font-size N] [--set KEY=VALUE]... "
+    "[--cmd CODE[:PARAM]]...",
+    "run view commands (DCMD codes 100-137) in order; print the place first "
+    "and after each: cmd=CODE page=INDEX y=Y pages=COUNT pos=\"TEXT\"",
+    RunNav};
 CliRegistration registration(kNav);
 
 // "103" or "112:5"; the parameter may be negative.
@@ -34,9 +35,10 @@ bool ParseCommand(const std::string& text, int& code, int& param) {
 }
 
 int RunNav(int argc, char** argv) {
-    CliArgs args(argc, argv, {"size", "mode", "font-size", "cmd"});
+    CliArgs args(argc, argv, {"size", "mode", "font-size", "set", "cmd"});
     if (!args.ok() || args.positional().size() != 1) return CliUsage(kNav);
-    if (!args.unknownOptions({"size", "mode", "font-size", "cmd"}).empty()) return CliUsage(kNav);
+    if (!args.unknownOptions({"size", "mode", "font-size", "set", "cmd"}).empty())
+        return CliUsage(kNav);
     CliViewOptions options;
     std::string error;
     if (!CliParseViewOptions(args, options, error)) {

@@ -13,18 +13,20 @@
 namespace {
 
 int RunPages(int argc, char** argv);
-const CliCommand kPages{"pages",
-                        "pages BOOK [--size WxH] [--mode pages|scroll] [--font-size N] [--text]",
-                        "lay a book out in a view of WxH (600x800 by default, margins and page "
-                        "header inside) and print the page list; --text adds the text of every "
-                        "page",
-                        RunPages};
+const CliCommand kPages{
+    "pages",
+    "pages BOOK [--size WxH] [--mode pages|scroll] [--font-size N] [--set KEY=VALUE]... "
+    "[--text]",
+    "lay a book out in a view of WxH (600x800 by default, margins and page "
+    "header inside) and print the page list; --text adds the text of every "
+    "page",
+    RunPages};
 CliRegistration registration(kPages);
 
 int RunPages(int argc, char** argv) {
-    CliArgs args(argc, argv, {"size", "mode", "font-size"});
+    CliArgs args(argc, argv, {"size", "mode", "font-size", "set"});
     if (!args.ok() || args.positional().size() != 1 ||
-        !args.unknownOptions({"size", "mode", "font-size", "text"}).empty())
+        !args.unknownOptions({"size", "mode", "font-size", "set", "text"}).empty())
         return CliUsage(kPages);
     CliViewOptions options;
     std::string error;

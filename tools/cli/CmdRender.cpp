@@ -16,6 +16,7 @@ int RunRender(int argc, char** argv);
 const CliCommand kRender{
     "render",
     "render BOOK [--page N|A-B] [--size WxH] [--mode pages|scroll] [--font-size N] "
+    "[--set KEY=VALUE]... "
     "[--select TEXT] [--find TEXT] [--clock HH:MM] -o OUT.png",
     "draw the screen showing page N (the view's page index; 0 is the cover when the book has "
     "one) as the reader window does; for pages A-B, OUT holds %d for the page number. --select "
@@ -24,7 +25,7 @@ const CliCommand kRender{
     RunRender};
 CliRegistration registration(kRender);
 
-const std::vector<std::string> kValueOptions{"page",   "size", "mode",  "font-size",
+const std::vector<std::string> kValueOptions{"page",   "size", "mode",  "font-size", "set",
                                              "select", "find", "clock", "o"};
 
 bool ParsePage(const std::string& text, int& value) {
