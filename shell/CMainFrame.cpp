@@ -59,6 +59,11 @@ std::vector<MenuSpec> Menus() {
              separator,
              {Item::List, ID_BOOKMARK_LIST, "No Bookmarks", ""},
          }},
+        {"&Tools",
+         {
+             {Item::Normal, ID_SETTINGS, "&Settings...",
+              "Colours, font, line spacing and margins for every book"},
+         }},
     };
 }
 

@@ -13,9 +13,11 @@
 #include "shell/CPagorelDoc.h"
 #include "shell/CPagorelView.h"
 #include "shell/CSearchDlg.h"
+#include "shell/CSettingsDlg.h"
 #include "shell/ContentsPanel.h"
 #include "shell/DesktopRegistration.h"
 #include "shell/DocViewDriver.h"
+#include "shell/ReaderSettings.h"
 #include "shell/ReadingHistoryFile.h"
 #include "shell/ShellCommandIds.h"
 #include "shell/ShellFonts.h"
@@ -85,6 +87,7 @@ bool CPagorelApp::InitInstance(const std::vector<std::string>& arguments) {
         std::fprintf(stderr,
                      "quillet: reading history %s ignored (rewritten at the next save): %s\n",
                      historyPath.c_str(), historyProblem.c_str());
+    LoadReaderSettings();
     CMainFrame::Handlers handlers;
     handlers.command = [this](int id) { OnCommand(id); };
     handlers.filesDropped = [this](const std::vector<std::string>& paths) {
@@ -129,6 +132,7 @@ int CPagorelApp::ExitInstance() {
     if (desktopRegistration_.joinable()) desktopRegistration_.join();
     if (document_) document_->OnCloseDocument();
     SaveRecentFiles();
+    SaveReaderSettings();
     if (profile_) profile_->Flush();
     // The view's pages hold fonts: the document goes before the font manager.
     view_.reset();
@@ -222,6 +226,9 @@ void CPagorelApp::OnCommand(int commandId) {
         case ID_FIND:
             OnFind();
             return;
+        case ID_SETTINGS:
+            OnSettings();
+            return;
         default:
             view_->OnViewCommand(commandId);
             return;
@@ -249,6 +256,49 @@ void CPagorelApp::OnFind() {
     searchText_ = dialog.Text();
     searchCaseSensitive_ = dialog.CaseSensitive();
     if (closeAfterDialog_) frame_->Close(/*force=*/true);
+}
+
+void CPagorelApp::OnSettings() {
+    CSettingsDlg dialog(*document_, *frame_, [this] {
+        KsRef<TnPropContainer> present = CreatePropContainer();
+        document_->GetReaderSettings(*present);
+        ShellTrace::Get().Settings(DescribeReaderSettings(*present));
+        view_->LayOutShowingProgress();
+        view_->Refresh();
+        SaveReaderSettings();
+    });
+    dialog.DoModal();
+    if (closeAfterDialog_) frame_->Close(/*force=*/true);
+}
+
+void CPagorelApp::LoadReaderSettings() {
+    KsString16Collection faces;
+    if (KsFontManager* manager = GetFontManager()) manager->getFaceList(faces);
+    std::vector<std::string> ignored;
+    const KsRef<TnPropContainer> stored = ReadReaderSettings(
+        [this](const char* key) -> std::optional<std::string> {
+            // An empty value is no value.
+            const std::string text = profile_->ReadText(kSettingsGroup, key);
+            return text.empty() ? std::nullopt : std::optional<std::string>(text);
+        },
+        faces, document_->GetDocView().getFontSizes(), ignored);
+    for (const std::string& value : ignored)
+        std::fprintf(stderr, "quillet: profile value %s/%s ignored, the default is used\n",
+                     kSettingsGroup, value.c_str());
+    (void)document_->ApplyReaderSettings(*stored);
+    KsRef<TnPropContainer> present = CreatePropContainer();
+    document_->GetReaderSettings(*present);
+    ShellTrace::Get().Settings(DescribeReaderSettings(*present));
+}
+
+void CPagorelApp::SaveReaderSettings() {
+    if (!profile_ || !document_) return;
+    KsRef<TnPropContainer> present = CreatePropContainer();
+    document_->GetReaderSettings(*present);
+    WriteReaderSettings(*present, [this](const char* key, const std::string& value) {
+        profile_->WriteText(kSettingsGroup, key, value);
+    });
+    profile_->Flush();
 }
 
 void CPagorelApp::OnFileOpen() {

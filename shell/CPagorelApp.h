@@ -44,6 +44,11 @@ private:
     void OnContentsPanel();
     void OnInformation();
     void OnFind();
+    void OnSettings();
+    // The reader's own settings: read from the profile (bounded) into the document at start,
+    // written back after the Settings dialog applied them and at the end (the zoom too).
+    void LoadReaderSettings();
+    void SaveReaderSettings();
     // The book dialogs open only while a document is loaded.
     void EnableBookCommands();
     // Bookmarks menu: set, remove, open; the list follows the open book's record.

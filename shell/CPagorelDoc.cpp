@@ -27,6 +27,9 @@ CPagorelDoc::OpenResult CPagorelDoc::OnOpenDocument(const std::string& path, int
     if (!std::filesystem::is_regular_file(path, error) || access(path.c_str(), R_OK) != 0)
         return OpenResult::Missing;
     OnCloseDocument();
+    // The reader's settings go from book to book, as the last view had them.
+    KsRef<TnPropContainer> readerSettings = CreatePropContainer();
+    view_->getReaderSettings(*readerSettings);
     KsRef<KsDocView> view = MakeRef<KsDocView>(kColourBitsPerPixel);
     view->getFileHist() = std::move(history_);
     history_ = TnFileHist();
@@ -35,6 +38,7 @@ CPagorelDoc::OpenResult CPagorelDoc::OnOpenDocument(const std::string& path, int
     DocViewDriver driver(*view);
     driver.Resize(viewWidth, viewHeight);
     driver.SetPageMode(mode == KsViewMode::Pages);
+    (void)view->applySettings(*readerSettings);
     // A book that cannot be read still opens: the view then holds its error document.
     (void)view->LoadDocument(Utf8ToString16(path.c_str()));
     // The one layout, for the size and mode set above.
@@ -74,6 +78,10 @@ void CPagorelDoc::OnCloseDocument() {
     std::string problem;
     if (historyFile_ && !historyFile_->Save(history_, problem))
         LogWarn("reading history not saved: %s", problem.c_str());
+}
+
+bool CPagorelDoc::ApplyReaderSettings(const TnPropAccessor& changes) {
+    return view_->applySettings(changes);
 }
 
 bool CPagorelDoc::IsLoaded() const {

@@ -48,6 +48,13 @@ public:
     // The history while no book holds it (before the first open and after a close).
     const TnFileHist& GetReadingHistory() const { return history_; }
 
+    // The reader's own settings (ReaderSettings.h): applied to the open book's view at once (a
+    // change that moves text keeps the first word of the screen on it) and carried to every
+    // book opened after it. False when nothing changed.
+    bool ApplyReaderSettings(const TnPropAccessor& changes);
+    // The reader settings the view shows now (the font size follows the zoom keys too).
+    void GetReaderSettings(TnPropAccessor& out) const { view_->getReaderSettings(out); }
+
     // Progress of the next loads; null for none. Not owned.
     void SetLoadingCallback(KsLoadingCallback* callback) { loadingCallback_ = callback; }
 

@@ -26,6 +26,8 @@ enum ShellCommandId : int {
     ID_BOOKMARK_FIRST = 32810,  // + 1..63
     // The View menu's switch of the contents panel (F9).
     ID_CONTENTS_PANEL = 32900,
+    // The Tools menu: the Settings dialog.
+    ID_SETTINGS = 32901,
 };
 
 // Status bar panes: the first shows the page text; 310 hosts the link to the maker's site (and,

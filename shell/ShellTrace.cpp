@@ -102,6 +102,10 @@ void ShellTrace::ContentsLine(int index, int x, int y, int width, int height) co
     Print(text);
 }
 
+void ShellTrace::Settings(const std::string& description) const {
+    if (enabled_) Print("settings " + description);
+}
+
 std::string FormatRefreshTrace(const std::string& title, const std::string& status, int page,
                                int pages, bool pageMode) {
     char numbers[96];

@@ -58,6 +58,10 @@ public:
     // The lines of the panel in sight, each time they moved, in screen pixels:
     // trace: t=MS contents line=INDEX x=X y=Y width=W height=H
     void ContentsLine(int index, int x, int y, int width, int height) const;
+    // When the reader's settings were applied (at start from the profile, and from the Settings
+    // dialog), with every reader setting the view now has:
+    // trace: t=MS settings KEY=VALUE KEY=VALUE ... (see DescribeReaderSettings)
+    void Settings(const std::string& description) const;
 
 private:
     ShellTrace();

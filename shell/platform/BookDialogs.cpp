@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "shell/StatusText.h"
+#include "shell/platform/BookDialog.h"
 #include "shell/platform/FrameWindow.h"
 #include "shell/platform/FrameWindowImpl.h"
 
@@ -24,39 +25,33 @@ wxWindow* ParentOf(FrameWindow* owner) {
     return owner && owner->IsAlive() ? owner->Impl().Window() : nullptr;
 }
 
-// The dialogs now open (innermost last), for EndOpenBookDialogs.
-std::vector<wxDialog*>& OpenDialogs() {
-    static std::vector<wxDialog*> dialogs;
-    return dialogs;
-}
-
-// A modal dialog that Escape closes even without a Cancel button, and that is known to
-// EndOpenBookDialogs while it runs.
-class BookDialog : public wxDialog {
-public:
-    BookDialog(wxWindow* parent, const std::string& caption)
-        : wxDialog(parent, wxID_ANY, Wx(caption), wxDefaultPosition, wxDefaultSize,
-                   wxDEFAULT_DIALOG_STYLE) {
-        Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-            if (event.GetKeyCode() == WXK_ESCAPE)
-                EndModal(wxID_CANCEL);
-            else
-                event.Skip();
-        });
-    }
-
-    int RunModal() {
-        OpenDialogs().push_back(this);
-        const int result = ShowModal();
-        std::erase(OpenDialogs(), this);
-        return result;
-    }
-};
-
 // Field widths in pixels, about the 159 dialog units of the reader's resource.
 constexpr int kFieldWidth = 300;
 
 }  // namespace
+
+std::vector<wxDialog*>& OpenBookDialogList() {
+    static std::vector<wxDialog*> dialogs;
+    return dialogs;
+}
+
+BookDialog::BookDialog(wxWindow* parent, const std::string& caption)
+    : wxDialog(parent, wxID_ANY, Wx(caption), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE) {
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE)
+            EndModal(wxID_CANCEL);
+        else
+            event.Skip();
+    });
+}
+
+int BookDialog::RunModal() {
+    OpenBookDialogList().push_back(this);
+    const int result = ShowModal();
+    std::erase(OpenBookDialogList(), this);
+    return result;
+}
 
 void ShowReadOnlyFieldsDialog(FrameWindow* owner, const std::string& caption,
                               const std::vector<LabelledText>& rows) {
@@ -131,7 +126,7 @@ void ShowSearchDialog(
 }
 
 bool EndOpenBookDialogs() {
-    const std::vector<wxDialog*> open = OpenDialogs();
+    const std::vector<wxDialog*> open = OpenBookDialogList();
     for (auto it = open.rbegin(); it != open.rend(); ++it)
         if ((*it)->IsModal()) (*it)->EndModal(wxID_CANCEL);
     return !open.empty();
