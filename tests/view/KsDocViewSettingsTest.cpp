@@ -273,4 +273,31 @@ TEST_F(DocViewSettings, AnInversePageDrawsNoColourOfTheBook) {
     EXPECT_GT(Count(image->buffer()).dark, 50);
 }
 
+TEST_F(DocViewSettings, AFileALinkOpensIsLaidOutWithTheReadersSettings) {
+    TempDir dir;
+    std::string two = "<html><body>";
+    for (int i = 0; i < 60; ++i)
+        two +=
+            "<p>Paragraph " + std::to_string(i) + " of the second file, long enough for lines.</p>";
+    ASSERT_TRUE(WriteFileBytes(dir.file("two.html"), two + "</body></html>"));
+    ASSERT_TRUE(WriteFileBytes(dir.file("index.html"),
+                               "<html><body><p><a href=\"two.html\">two</a></p></body></html>"));
+    const std::vector<std::pair<const char*, const char*>> chosen = {
+        {PROP_FONT_FACE, "Liberation Serif"}, {PROP_INTERLINE_SPACE, "150"}};
+
+    KsRef<KsDocView> direct = MakeRef<KsDocView>();
+    direct->Resize(400, 500);
+    std::swap(view_, direct);
+    ASSERT_TRUE(apply(chosen));
+    std::swap(view_, direct);
+    ASSERT_TRUE(direct->LoadDocument(U16(dir.file("two.html").c_str())));
+
+    view_->Resize(400, 500);
+    ASSERT_TRUE(apply(chosen));
+    ASSERT_TRUE(view_->LoadDocument(U16(dir.file("index.html").c_str())));
+    ASSERT_TRUE(view_->goLink(U16("two.html"), Remember::Yes));
+    EXPECT_EQ(setting(PROP_FONT_FACE), "Liberation Serif");
+    EXPECT_EQ(view_->pageTotal(), direct->pageTotal());
+}
+
 }  // namespace
