@@ -15,6 +15,8 @@
 namespace {
 
 constexpr int kStopMs = 5000;
+// A book takes a while to lay out under a busy test machine.
+constexpr int kLoadMs = 30000;
 
 // Waits for a trace line holding `text` among the lines from `fromLine` on; the line.
 std::optional<std::string> WaitForLine(ReaderWindow& window, const std::string& text,
@@ -28,12 +30,6 @@ std::optional<std::string> WaitForLine(ReaderWindow& window, const std::string& 
             return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-}
-
-bool ShowsPages(const TraceLine& trace) {
-    int page = 0, pages = 0;
-    char end = 0;
-    return std::sscanf(trace.status.c_str(), "Pages %d/%d%c", &page, &pages, &end) == 2;
 }
 
 // Prints the window's trace when the test failed, to see what the window did.
@@ -52,20 +48,6 @@ bool WriteProfile(const ReaderWindow& window, const std::string& text) {
     std::error_code error;
     std::filesystem::create_directories(window.ConfigFolder() + "/Marnwick", error);
     return WriteFileBytes(window.ProfilePath(), text);
-}
-
-std::optional<TraceLine> StartReading(ReaderWindow& window, const std::string& book) {
-    if (!window.Start({book})) return std::nullopt;
-    if (!window.WaitForTrace(ShowsPages) || !window.Focus()) return std::nullopt;
-    return window.SettledTrace();
-}
-
-std::optional<TraceLine> After(ReaderWindow& window, const std::string& keys) {
-    const size_t from = window.LineCount();
-    if (!window.Key(keys)) return std::nullopt;
-    if (!window.WaitForTrace([](const TraceLine&) { return true; }, 5000, from))
-        return std::nullopt;
-    return window.SettledTrace();
 }
 
 // Opens the Settings dialog from the Tools menu, sends `keys` to it (Enter among them applies
@@ -132,8 +114,8 @@ TEST(ReaderSettingsWindow, NightSepiaAndDayColourTheScreen) {
     ReaderWindow window;
     const TraceOnFailure trace{window};
     ASSERT_TRUE(WriteProfile(window, "[Settings]\nPageView=1\n"));
-    ASSERT_TRUE(StartReading(window, SampleBookPath()));
-    const auto page = After(window, "Next");
+    ASSERT_TRUE(window.StartReading(SampleBookPath(), kLoadMs));
+    const auto page = window.AfterKeys("Next");
     ASSERT_TRUE(page);
     ASSERT_EQ(page->mode, "pages");
     ASSERT_GT(page->page, 0);
@@ -241,10 +223,10 @@ TEST(ReaderSettingsWindow, MarginsAndLineSpacingChangeThePagesAndKeepTheFirstWor
     ReaderWindow window;
     const TraceOnFailure trace{window};
     ASSERT_TRUE(WriteProfile(window, "[Settings]\nPageView=1\n"));
-    ASSERT_TRUE(StartReading(window, book));
+    ASSERT_TRUE(window.StartReading(book, kLoadMs));
     const auto area = window.WaitForViewArea();
     ASSERT_TRUE(area);
-    const auto reading = After(window, "Next Next Next Next Next Next Next Next Next Next");
+    const auto reading = window.AfterKeys("Next Next Next Next Next Next Next Next Next Next");
     ASSERT_TRUE(reading);
     ASSERT_EQ(reading->mode, "pages");
     const std::vector<std::string> before = CliPageTexts(book, *area, "");
@@ -285,15 +267,15 @@ TEST(ReaderSettingsWindow, MarginsAndLineSpacingChangeThePagesAndKeepTheFirstWor
 TEST(ReaderSettingsWindow, FontSizeViewModeAndSettingsSurviveARestart) {
     ReaderWindow window;
     const TraceOnFailure trace{window};
-    const auto start = StartReading(window, SampleBookPath());
+    const auto start = window.StartReading(SampleBookPath(), kLoadMs);
     ASSERT_TRUE(start);
     ASSERT_EQ(start->mode, "scroll");
     // Page View (the last item of the View menu), a larger font, night colours.
     ASSERT_TRUE(window.Key("alt+v"));
-    const auto paged = After(window, "Up Return");
+    const auto paged = window.AfterKeys("Up Return");
     ASSERT_TRUE(paged);
     ASSERT_EQ(paged->mode, "pages");
-    const auto larger = After(window, "KP_Add");
+    const auto larger = window.AfterKeys("KP_Add");
     ASSERT_TRUE(larger);
     ASSERT_GT(larger->pages, paged->pages);
     const auto night = ChangeSettings(window, "alt+n alt+t 2 0 Return");
@@ -308,7 +290,7 @@ TEST(ReaderSettingsWindow, FontSizeViewModeAndSettingsSurviveARestart) {
     EXPECT_NE(profile.find("tarnkit.display.inverse=1"), std::string::npos) << profile;
     EXPECT_NE(profile.find("tarnkit.page.margin.top=20"), std::string::npos) << profile;
 
-    const auto again = StartReading(window, SampleBookPath());
+    const auto again = window.StartReading(SampleBookPath(), kLoadMs);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->mode, "pages");
     EXPECT_EQ(again->pages, before->pages);
@@ -317,7 +299,7 @@ TEST(ReaderSettingsWindow, FontSizeViewModeAndSettingsSurviveARestart) {
     EXPECT_NE(settings->find("tarnkit.font.size=29"), std::string::npos) << *settings;
     EXPECT_NE(settings->find("tarnkit.display.inverse=1"), std::string::npos) << *settings;
     // A page of text (the first is the cover picture) is a night page.
-    ASSERT_TRUE(After(window, "Next"));
+    ASSERT_TRUE(window.AfterKeys("Next"));
     const auto area = window.WaitForViewArea();
     ASSERT_TRUE(area);
     const std::string shot = window.Home().file("restarted.png");
@@ -339,7 +321,7 @@ TEST(ReaderSettingsWindow, ADamagedProfileValueStillStarts) {
                              "font.color.default=0x\n"
                              "tarnkit.display.inverse=\xff\xfe\n"
                              "tarnkit.page.margin.top=20\n"));
-    const auto start = StartReading(window, SampleBookPath());
+    const auto start = window.StartReading(SampleBookPath(), kLoadMs);
     ASSERT_TRUE(start);
     EXPECT_GT(start->pages, 1);
     EXPECT_TRUE(WaitForLine(window, "profile value Settings/tarnkit.interline.space="));
@@ -351,7 +333,7 @@ TEST(ReaderSettingsWindow, ADamagedProfileValueStillStarts) {
     EXPECT_NE(settings->find("tarnkit.font.size=24 "), std::string::npos) << *settings;
     EXPECT_NE(settings->find("tarnkit.display.inverse=0 "), std::string::npos) << *settings;
     EXPECT_NE(settings->find("tarnkit.page.margin.top=20 "), std::string::npos) << *settings;
-    ASSERT_TRUE(After(window, "Next"));
+    ASSERT_TRUE(window.AfterKeys("Next"));
     ASSERT_EQ(window.Stop(kStopMs), 0);
     // Written back sound.
     const std::string profile = ReadFileBytes(window.ProfilePath());
