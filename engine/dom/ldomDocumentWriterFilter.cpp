@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/StringConvert.h"
+#include "engine/dom/BuiltinNameTables.h"
 #include "engine/dom/ldomDocument.h"
 #include "engine/dom/ldomWriterStyles.h"
 #include "engine/dom/ldomWriterText.h"
@@ -134,8 +135,35 @@ void ldomDocumentWriterFilter::OnTagBody() {
     ldomDocumentWriter::OnTagBody();
 }
 
+namespace {
+
+// A plain CSS length ("0pt", "1em", "-1.5em", "10%"): a number and a unit of letters or "%",
+// nothing that could carry a further declaration into a style.
+bool IsPlainLength(const unit16* value) {
+    if (!value) return false;
+    int i = 0;
+    if (value[i] == '-' || value[i] == '+') ++i;
+    int digits = 0;
+    for (; (value[i] >= '0' && value[i] <= '9') || value[i] == '.'; ++i)
+        ++digits;
+    if (digits == 0) return false;
+    for (; (value[i] >= 'a' && value[i] <= 'z') || value[i] == '%'; ++i) {
+    }
+    return value[i] == 0 && i <= 16;
+}
+
+}  // namespace
+
 void ldomDocumentWriterFilter::OnAttribute(const unit16* nsPrefix, const unit16* name,
                                            const unit16* value) {
+    // A MOBI paragraph's width is the indent of its first line, its height the space above it.
+    const bool width = EqualsAscii(name, "width");
+    if ((width || EqualsAscii(name, "height")) && IsPlainLength(value) &&
+        currentElementId() == el_p) {
+        ldomDocumentWriter::OnAttribute(nsPrefix, name, value);
+        appendStyle(string16(width ? "text-indent: " : "margin-top: ") + string16(value));
+        return;
+    }
     if (!EqualsAscii(name, "align")) {
         ldomDocumentWriter::OnAttribute(nsPrefix, name, value);
         return;
