@@ -265,6 +265,24 @@ TEST(ContentsPanelWindow, WhetherItIsShownSurvivesARestart) {
     EXPECT_EQ(window.Stop(kStopMs), 0);
 }
 
+TEST(ContentsPanelWindow, AnotherBookFillsThePanelAgain) {
+    QUILLET_REQUIRE_CORPUS();
+    const std::string mobi = CorpusDir() + "/mobi/calibre-alice-old.mobi";
+    ReaderWindow window;
+    ASSERT_TRUE(window.StartReading(mobi, kLoadMs));
+    ASSERT_TRUE(ShowPanel(window, mobi, 11));
+    size_t from = window.LineCount();
+    ASSERT_TRUE(window.DropFile(CorpusDir() + "/fb2/calibre-alice.fb2"));
+    EXPECT_TRUE(WaitForPanel(window, true, 13, from));
+    // A book without contents empties it.
+    const std::string text = window.Home().file("plain.txt");
+    ASSERT_TRUE(WriteFileBytes(text, "A book of one line and no contents.\n"));
+    from = window.LineCount();
+    ASSERT_TRUE(window.DropFile(text));
+    EXPECT_TRUE(WaitForPanel(window, true, 0, from));
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+}
+
 TEST(ContentsPanelWindow, ABookWithoutContentsShowsAnEmptyPanel) {
     ReaderWindow window;
     const std::string text = window.Home().file("plain.txt");
