@@ -4,8 +4,9 @@
 # book and to the first paint after it (the page on the screen), for the sample and the large
 # MOBI of the corpus; and the time of a page turn as the window sees it: 20 Page Down keys 150 ms
 # apart, each from the start of its handling to the end of the paint that shows it (the view's
-# move, the page image drawn and copied to the window). Runs on its own Xvfb in a fresh home. Run from the repository root
-# after building (build-test/ by default).
+# move, the page image drawn and copied to the window), without and with the contents panel.
+# Runs on its own Xvfb in a fresh home. Run from the repository root after building (build-test/
+# by default).
 set -euo pipefail
 build=${1:-build-test}
 runs=${RUNS:-5}
@@ -87,5 +88,9 @@ for book in samples/alice-chapter1.mobi "$corpus/perf/calibre-big-alice.mobi"; d
     xdotool windowfocus --sync "$window"
     sleep 0.3
     echo "$name: page turn (scroll mode, the window's default), key handled to page painted: $(page_turns)"
+    # F9 shows the contents panel, which then marks the entry of every page turned to.
+    xdotool key F9
+    sleep 1.5
+    echo "$name: page turn with the contents panel shown: $(page_turns)"
     stop "$reader_pid"; reader_pid=
 done

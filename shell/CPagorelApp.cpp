@@ -103,7 +103,7 @@ bool CPagorelApp::InitInstance(const std::vector<std::string>& arguments) {
     view_->SetRefreshListener([this](bool hasDocument) { contents_->Follow(hasDocument); });
     // The keys go to the pages, which the panel's creation moved.
     view_->SetFocus();
-    contents_->SetShown(profile_->ReadInt(kSettingsGroup, ContentsPanel::kProfileKey, 0) != 0);
+    contents_->Restore(*profile_, kSettingsGroup);
     frame_->SetMenuCheck(ID_CONTENTS_PANEL, contents_->IsShown());
     frame_->SetRecentFiles(recentFiles_.Entries(), ID_FILE_MRU_FIRST);
     frame_->SetMenuCheck(ID_PAGE_VIEW, pageView_);
@@ -133,6 +133,7 @@ int CPagorelApp::ExitInstance() {
     if (document_) document_->OnCloseDocument();
     SaveRecentFiles();
     SaveReaderSettings();
+    if (profile_ && contents_) contents_->Save(*profile_, kSettingsGroup);
     if (profile_) profile_->Flush();
     // The view's pages hold fonts: the document goes before the font manager.
     view_.reset();
@@ -330,7 +331,7 @@ void CPagorelApp::OnPageView() {
 void CPagorelApp::OnContentsPanel() {
     const bool shown = !contents_->IsShown();
     contents_->SetShown(shown);
-    profile_->WriteInt(kSettingsGroup, ContentsPanel::kProfileKey, shown ? 1 : 0);
+    contents_->Save(*profile_, kSettingsGroup);
     profile_->Flush();
     frame_->SetMenuCheck(ID_CONTENTS_PANEL, contents_->IsShown());
     view_->SetFocus();

@@ -9,8 +9,10 @@
 #include "shell/CPagorelView.h"
 #include "shell/DocViewDriver.h"
 #include "shell/ShellTrace.h"
+#include "shell/platform/Profile.h"
 
 const char* const ContentsPanel::kProfileKey = "ContentsPanel";
+const char* const ContentsPanel::kWidthKey = "ContentsPanelWidth";
 const char* const ContentsPanel::kNoContentsText = "This book has no table of contents";
 
 namespace {
@@ -26,8 +28,19 @@ ContentsPanel::ContentsPanel(CPagorelDoc& document, CPagorelView& view)
 void ContentsPanel::SetShown(bool shown) {
     if (!IsAlive()) return;
     Show(shown);
-    if (IsShown()) Follow(hasDocument_);
+    shown_ = IsShown();
+    if (shown_) Follow(hasDocument_);
     ShellTrace::Get().ContentsShown(IsShown(), static_cast<int>(items_.size()));
+}
+
+void ContentsPanel::Restore(const Profile& profile, const std::string& group) {
+    SetWidth(profile.ReadInt(group, kWidthKey, 0));
+    SetShown(profile.ReadInt(group, kProfileKey, 0) != 0);
+}
+
+void ContentsPanel::Save(Profile& profile, const std::string& group) const {
+    profile.WriteInt(group, kProfileKey, shown_ ? 1 : 0);
+    profile.WriteInt(group, kWidthKey, Width());
 }
 
 void ContentsPanel::BookOpened() {

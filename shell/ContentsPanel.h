@@ -10,6 +10,7 @@
 class CPagorelDoc;
 class CPagorelView;
 class KsDocView;
+class Profile;
 
 // The contents panel beside the pages: the open book's table of contents, the entry of the page
 // read marked as the reader moves, a click on an entry going there (Backspace returns, as after
@@ -19,6 +20,10 @@ public:
     ContentsPanel(CPagorelDoc& document, CPagorelView& view);
 
     void SetShown(bool shown);
+    // Shown or not, and the width, as the profile's settings group keeps them (hidden and the
+    // first width when it has none); Save writes them back.
+    void Restore(const Profile& profile, const std::string& group);
+    void Save(Profile& profile, const std::string& group) const;
     // Another book was opened: the panel is filled again at the next Follow.
     void BookOpened();
     // After every refresh of the view (`hasDocument`: a book is open and laid out): a new book
@@ -26,8 +31,10 @@ public:
     // the book while the panel is hidden.
     void Follow(bool hasDocument);
 
-    // The profile value (in the reader's settings group) that keeps whether it is shown.
+    // The profile values (in the reader's settings group) that keep whether it is shown and its
+    // width in pixels.
     static const char* const kProfileKey;
+    static const char* const kWidthKey;
     // The one line of a book without contents.
     static const char* const kNoContentsText;
 
@@ -53,6 +60,8 @@ private:
 
     CPagorelDoc& document_;
     CPagorelView& view_;
+    // Whether the reader wants it shown (kept when the window is gone, for Save).
+    bool shown_ = false;
     bool hasDocument_ = false;
     bool filled_ = false;
     LayoutKey key_;

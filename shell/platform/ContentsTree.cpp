@@ -13,9 +13,11 @@
 
 namespace {
 
-// The panel's first width and the narrowest either side of the sash may become, in pixels.
+// The panel's first width, the narrowest either side of the sash may become (so dragging the
+// sash never hides the panel behind the menu's back) and the widest width restored, in pixels.
 constexpr int kFirstWidth = 240;
 constexpr int kMinimumPaneWidth = 60;
+constexpr int kMaximumRestoredWidth = 2000;
 
 wxString Wx(const std::string& utf8) {
     return wxString::FromUTF8(utf8.c_str());
@@ -42,6 +44,8 @@ public:
     int IndexOf(const wxTreeItemId& item) const;
     // Tells the owner, once the toolkit has placed the lines.
     void LinesPlacedSoon();
+    // The sash was moved: the panel's new width is kept.
+    void OnSashMoved(wxSplitterEvent& event);
 
 private:
     ContentsTree* Owner() const;
@@ -62,7 +66,8 @@ struct ContentsTreeImpl {
     WxContentsTree* tree = nullptr;
     wxWeakRef<wxWindow> pages;
     std::vector<wxTreeItemId> lines;
-    int width = kFirstWidth;
+    // Updated from the sash by the const Width() as well.
+    mutable int width = kFirstWidth;
 };
 
 WxContentsTree::WxContentsTree(wxWindow* parent, ContentsTreeImpl& impl)
@@ -109,6 +114,12 @@ void WxContentsTree::LinesPlacedSoon() {
         placedPending_ = false;
         if (ContentsTree* owner = Owner()) owner->OnLinesPlaced();
     });
+}
+
+void WxContentsTree::OnSashMoved(wxSplitterEvent& event) {
+    event.Skip();
+    if (impl_ && event.GetSashPosition() > 0) impl_->width = event.GetSashPosition();
+    LinesPlacedSoon();
 }
 
 void WxContentsTree::OnLeftDown(wxMouseEvent& event) {
@@ -177,6 +188,7 @@ bool ContentsTree::Create(FrameWindow& frame) {
     splitter->SetSashGravity(0.0);
     pages->Reparent(splitter);
     impl_->tree = new WxContentsTree(splitter, *impl_);
+    splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, &WxContentsTree::OnSashMoved, impl_->tree);
     impl_->tree->AddRoot(wxString());
     impl_->tree->Hide();
     splitter->Initialize(pages);
@@ -205,6 +217,18 @@ void ContentsTree::Show(bool shown) {
 
 bool ContentsTree::IsShown() const {
     return IsAlive() && impl_->splitter->IsSplit();
+}
+
+int ContentsTree::Width() const {
+    if (IsShown() && impl_->splitter->GetSashPosition() > 0)
+        impl_->width = impl_->splitter->GetSashPosition();
+    return impl_->width;
+}
+
+void ContentsTree::SetWidth(int width) {
+    if (width < kMinimumPaneWidth || width > kMaximumRestoredWidth) return;
+    impl_->width = width;
+    if (IsShown()) impl_->splitter->SetSashPosition(width);
 }
 
 void ContentsTree::SetItems(const std::vector<ContentsItem>& items, const std::string& emptyText) {

@@ -32,6 +32,10 @@ public:
 
     void Show(bool shown);
     bool IsShown() const;
+    // The panel's width in pixels: as the sash left it, kept while hidden and after the window
+    // is gone. A width set while hidden is used when it is shown.
+    int Width() const;
+    void SetWidth(int width);
     // Replaces the lines (in reading order, each below the nearest earlier line of a smaller
     // level), all unfolded; lines of entries without a place are greyed. Without items the one
     // line `emptyText` (when not empty) is shown, which chooses nothing.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -263,6 +264,23 @@ TEST(ContentsPanelWindow, WhetherItIsShownSurvivesARestart) {
     ASSERT_TRUE(state);
     EXPECT_FALSE(state->shown);
     EXPECT_EQ(window.Stop(kStopMs), 0);
+}
+
+TEST(ContentsPanelWindow, ItsWidthIsKept) {
+    ReaderWindow window;
+    std::filesystem::create_directories(window.ConfigFolder() + "/Marnwick");
+    ASSERT_TRUE(WriteFileBytes(window.ProfilePath(),
+                               "[Settings]\nContentsPanel=1\nContentsPanelWidth=320\n"));
+    ASSERT_TRUE(window.StartReading(SampleBookPath(), kLoadMs));
+    const auto area = window.WaitForViewArea();
+    ASSERT_TRUE(area);
+    // The pages begin right of the panel and its sash.
+    EXPECT_GE(area->x, 320);
+    EXPECT_LT(area->x, 340);
+    ASSERT_EQ(window.Stop(kStopMs), 0);
+    const std::string profile = ReadFileBytes(window.ProfilePath());
+    EXPECT_NE(profile.find("ContentsPanelWidth=320"), std::string::npos) << profile;
+    EXPECT_NE(profile.find("ContentsPanel=1"), std::string::npos) << profile;
 }
 
 TEST(ContentsPanelWindow, AnotherBookFillsThePanelAgain) {
