@@ -65,19 +65,20 @@ std::vector<ContentsItem> ContentsItemsOf(KsDocView& view) {
     return items;
 }
 
-int ContentsEntryForScreen(const std::vector<ContentsItem>& items, int firstPage, int pagesShown,
+int ContentsEntryForScreen(const std::vector<ContentsItem>& items, const ScreenPages& screen,
                            int preferred) {
     const int count = static_cast<int>(items.size());
-    const int lastPage = firstPage + std::max(pagesShown, 1) - 1;
-    if (preferred >= 0 && preferred < count && items[preferred].page >= firstPage &&
-        items[preferred].page <= lastPage)
+    const int last = std::max(screen.first, screen.last);
+    if (preferred >= 0 && preferred < count && items[preferred].page >= screen.first &&
+        items[preferred].page <= last)
         return preferred;
+    const int readPage = screen.wholePages ? last : screen.first;
     // A table whose entries go back (a damaged or hand-made one) still gives the entry nearest
     // before the page, not merely the last one in order.
     int chosen = -1;
     for (int i = 0; i < count; ++i) {
         const int start = items[i].page;
-        if (start < 0 || start > lastPage) continue;
+        if (start < 0 || start > readPage) continue;
         if (chosen < 0 || start >= items[chosen].page) chosen = i;
     }
     return chosen;

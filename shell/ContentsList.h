@@ -18,12 +18,22 @@ struct ContentsItem {
 // text at its place. Empty without a document or contents.
 std::vector<ContentsItem> ContentsItemsOf(KsDocView& view);
 
-// The entry the panel marks for the screen showing `pagesShown` pages (two side by side, or
-// one) from page `firstPage` on: the entry that starts last on or before the last of them (of
-// several starting on one page, the last in reading order), or `preferred` (the entry the
-// reader chose) while it starts on a page shown. -1 before the first entry; entries without a
-// place are never marked.
-int ContentsEntryForScreen(const std::vector<ContentsItem>& items, int firstPage, int pagesShown,
+// The pages a screen shows: `first` at its top (the left one of two side by side) to `last`, the
+// last it shows wholly or in part.
+struct ScreenPages {
+    int first = 0;
+    int last = 0;
+    // Page mode: every page of the screen is read at once. Scroll mode: the reader is at the
+    // page at the top; those below are still ahead.
+    bool wholePages = false;
+};
+
+// The entry the panel marks for a screen: the entry that starts last on or before the page
+// read (the last page of the screen in page mode, the top one in scroll mode; of several
+// starting on one page, the last in reading order), or `preferred` (the entry the reader chose)
+// while it starts on a page the screen shows. -1 before the first entry; entries without a place
+// are never marked.
+int ContentsEntryForScreen(const std::vector<ContentsItem>& items, const ScreenPages& screen,
                            int preferred = -1);
 
 // The title as the panel shows it: one line, "Untitled" when it has no visible character.

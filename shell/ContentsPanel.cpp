@@ -89,9 +89,7 @@ void ContentsPanel::Follow(bool hasDocument) {
         }
     }
     DocViewDriver driver(view);
-    Mark(hasDocument
-             ? ContentsEntryForScreen(items_, driver.PageIndex(), driver.PagesShown(), chosen_)
-             : -1);
+    Mark(hasDocument ? ContentsEntryForScreen(items_, driver.ShownPages(), chosen_) : -1);
 }
 
 void ContentsPanel::Mark(int index) {

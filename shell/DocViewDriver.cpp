@@ -73,8 +73,18 @@ int DocViewDriver::PageCount() {
     return view_.pageTotal();
 }
 
-int DocViewDriver::PagesShown() const {
-    return PageMode() ? view_.visiblePages() : 1;
+ScreenPages DocViewDriver::ShownPages() {
+    ScreenPages screen;
+    if (!HasPages()) return screen;
+    screen.first = PageIndex();
+    screen.wholePages = PageMode();
+    const int lastPage = PageCount() - 1;
+    if (screen.wholePages)
+        screen.last = std::min(screen.first + view_.visiblePages() - 1, lastPage);
+    else
+        screen.last = view_.getPageList().PageIndexForY(CurrentY() + view_.getHeight() - 1, 0);
+    screen.last = std::max(screen.last, screen.first);
+    return screen;
 }
 
 bool DocViewDriver::PageMode() const {

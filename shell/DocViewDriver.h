@@ -9,6 +9,7 @@
 #include "engine/dom/ldomXRange.h"
 #include "engine/view/KsDocView.h"
 #include "engine/view/KsPageImage.h"
+#include "shell/ContentsList.h"
 
 // What the window keeps of a mouse selection between events: where the button went down and the
 // range selected so far. Positions of a document that is gone read as null.
@@ -69,8 +70,8 @@ public:
     int CurrentY();
     int PageIndex();
     int PageCount();
-    // How many pages the screen shows side by side (1 in scroll mode).
-    int PagesShown() const;
+    // The pages the screen shows (see ScreenPages).
+    ScreenPages ShownPages();
     bool PageMode() const;
     // Switches between scroll and page mode when the view is not in the wanted one.
     void SetPageMode(bool pages);

@@ -25,38 +25,49 @@ std::vector<ContentsItem> Pages(const std::vector<int>& pages) {
 
 struct ScreenCase {
     std::vector<int> entryPages;
-    int firstPage;
-    int pagesShown;
+    ScreenPages screen;
     int preferred;
     int expected;
     const char* what;
 };
 
+// A page mode screen of one page, of two side by side, and a scroll mode screen.
+ScreenPages Page(int page) {
+    return {page, page, true};
+}
+ScreenPages Spread(int left) {
+    return {left, left + 1, true};
+}
+ScreenPages Scrolled(int top, int bottom) {
+    return {top, bottom, false};
+}
+
 const ScreenCase kScreenCases[] = {
-    {{}, 3, 1, -1, -1, "a book without contents marks nothing"},
-    {{2, 5, 9}, 0, 1, -1, -1, "before the first entry nothing is marked"},
-    {{2, 5, 9}, 2, 1, -1, 0, "the page an entry starts on"},
-    {{2, 5, 9}, 7, 1, -1, 1, "a page inside an entry"},
-    {{2, 5, 9}, 40, 1, -1, 2, "past the last entry: the last one"},
-    {{2, 5, 5, 9}, 6, 1, -1, 2, "of two entries starting on one page, the later one"},
-    {{2, 5, 5, 9}, 5, 1, 1, 1, "the entry the reader chose, while it starts on the page"},
-    {{2, 5, 5, 9}, 6, 1, 1, 2, "the chosen entry no more, once the page is past its start"},
-    {{2, 5, 5, 9}, 5, 1, 7, 2, "a chosen index out of range is ignored"},
-    {{2, -1, 5}, 4, 1, -1, 0, "entries without a place are never marked"},
-    {{2, -1, 5}, 4, 1, 1, 0, "not even when chosen"},
-    {{6, 2, 9}, 7, 1, -1, 0, "contents that go back: the entry nearest before the page"},
-    {{2, 5, 9}, 8, 2, -1, 2, "two pages side by side: an entry starting on the right one"},
-    {{2, 5, 9}, 4, 2, 1, 1, "two pages: the chosen entry on the right one stays marked"},
-    {{2, 5, 9}, 1, 2, -1, 0, "two pages: the first entry on the right one"},
-    {{2, 5, 9}, 3, 0, -1, 0, "no pages shown counts as one"},
+    {{}, Page(3), -1, -1, "a book without contents marks nothing"},
+    {{2, 5, 9}, Page(0), -1, -1, "before the first entry nothing is marked"},
+    {{2, 5, 9}, Page(2), -1, 0, "the page an entry starts on"},
+    {{2, 5, 9}, Page(7), -1, 1, "a page inside an entry"},
+    {{2, 5, 9}, Page(40), -1, 2, "past the last entry: the last one"},
+    {{2, 5, 5, 9}, Page(6), -1, 2, "of two entries starting on one page, the later one"},
+    {{2, 5, 5, 9}, Page(5), 1, 1, "the entry the reader chose, while it starts on the page"},
+    {{2, 5, 5, 9}, Page(6), 1, 2, "the chosen entry no more, once the page is past its start"},
+    {{2, 5, 5, 9}, Page(5), 7, 2, "a chosen index out of range is ignored"},
+    {{2, -1, 5}, Page(4), -1, 0, "entries without a place are never marked"},
+    {{2, -1, 5}, Page(4), 1, 0, "not even when chosen"},
+    {{6, 2, 9}, Page(7), -1, 0, "contents that go back: the entry nearest before the page"},
+    {{2, 5, 9}, Spread(8), -1, 2, "two pages side by side: an entry starting on the right one"},
+    {{2, 5, 9}, Spread(4), 1, 1, "two pages: the chosen entry on the right one stays marked"},
+    {{2, 5, 9}, Spread(1), -1, 0, "two pages: the first entry on the right one"},
+    {{2, 5, 9}, Scrolled(7, 9), -1, 1, "scrolling: the entry of the page at the top"},
+    {{2, 5, 9}, Scrolled(7, 9), 2, 2, "scrolling: a chosen entry further down the screen"},
+    {{2, 5, 9}, Scrolled(7, 8), 2, 1, "scrolling: a chosen entry below the screen is not"},
+    {{2, 5, 9}, {5, 3, true}, -1, 1, "a last page before the first counts as the first"},
 };
 
 TEST(ContentsList, TheEntryMarkedForAScreen) {
     for (const ScreenCase& c : kScreenCases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(
-            ContentsEntryForScreen(Pages(c.entryPages), c.firstPage, c.pagesShown, c.preferred),
-            c.expected);
+        EXPECT_EQ(ContentsEntryForScreen(Pages(c.entryPages), c.screen, c.preferred), c.expected);
     }
 }
 
@@ -126,10 +137,11 @@ TEST_F(ContentsListBook, AChosenEntryIsReachedAndBackspaceReturns) {
         ASSERT_GT(end, items[2].page);
         ASSERT_TRUE(driver.GoToContentsEntry(2));
         // The screen shows the entry's page (with two side by side, perhaps on the right).
-        EXPECT_LE(driver.PageIndex(), items[2].page);
-        EXPECT_GT(driver.PageIndex() + driver.PagesShown(), items[2].page);
-        EXPECT_EQ(ContentsEntryForScreen(items, driver.PageIndex(), driver.PagesShown(), 2), 2);
-        EXPECT_EQ(ContentsEntryForScreen(items, driver.PageIndex(), driver.PagesShown()), 2);
+        const ScreenPages screen = driver.ShownPages();
+        EXPECT_LE(screen.first, items[2].page);
+        EXPECT_GE(screen.last, items[2].page);
+        EXPECT_EQ(ContentsEntryForScreen(items, screen, 2), 2);
+        EXPECT_EQ(ContentsEntryForScreen(items, screen), 2);
         driver.HistoryBack();
         EXPECT_EQ(driver.PageIndex(), end);
         EXPECT_FALSE(driver.GoToContentsEntry(4));

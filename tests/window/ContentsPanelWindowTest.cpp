@@ -210,6 +210,24 @@ TEST(ContentsPanelWindow, AClickOnAnEntryGoesToItsChapterAndBackspaceReturns) {
     }
 }
 
+TEST(ContentsPanelWindow, AnEntryOnTheLastScreenStaysMarkedWhenChosen) {
+    QUILLET_REQUIRE_CORPUS();
+    // The second and last section of this short book starts within its last screen: scrolling
+    // there stops at the end with an earlier page at the top.
+    const std::string book = CorpusDir() + "/fb2/pandoc-alice-notes.fb2";
+    ReaderWindow window;
+    ASSERT_TRUE(window.StartReading(book, kLoadMs));
+    const auto shown = ShowPanel(window, book, 2);
+    ASSERT_TRUE(shown);
+    const auto chosen = ClickLine(window, 1);
+    ASSERT_TRUE(chosen);
+    EXPECT_LE(chosen->page, shown->pages[1]);
+    const auto marked = LatestMarked(window);
+    ASSERT_TRUE(marked);
+    EXPECT_EQ(marked->index, 1);
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+}
+
 TEST(ContentsPanelWindow, TheMarkedEntryFollowsThePageAndKeysStillTurnPages) {
     QUILLET_REQUIRE_CORPUS();
     const std::string book = CorpusDir() + "/mobi/calibre-alice-old.mobi";
