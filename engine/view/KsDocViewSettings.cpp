@@ -10,6 +10,7 @@
 #include "engine/graphics/KsFontManager.h"
 #include "engine/view/KsDocView.h"
 #include "engine/view/ReaderSettingRules.h"
+#include "engine/view/ViewPageRects.h"
 #include "engine/view/ViewSettingsKeys.h"
 
 namespace {
@@ -45,12 +46,15 @@ bool KsDocView::applySettings(const TnPropAccessor& changes) {
     for (const char* key : ReaderSettingKeys()) {
         string16 text;
         if (!changes.readText(key, text)) continue;
-        const string16 value = BoundReaderSetting(key, text, faces, fontSizes_);
+        string16 value = BoundReaderSetting(key, text, faces, fontSizes_);
         if (value.Empty()) {
             LogWarn("applySettings: %s=%s is not allowed, the view keeps its own", key,
                     String16ToUtf8(text).CStr());
             continue;
         }
+        // A size between two allowed ones is the nearer one, as the view shows it.
+        if (Is(key, PROP_FONT_SIZE))
+            value = string16::FormatInt(NearestFontSize(fontSizes_, NumberOf(value)));
         string16 current;
         if (present->readText(key, current) && current == value) continue;
         present->writeText(key, value);

@@ -164,6 +164,9 @@ TEST_F(DocViewSettings, FaceSizeAndHyphenationApply) {
     EXPECT_EQ(setting(PROP_FONT_SIZE), "29");  // the nearest allowed size
     EXPECT_EQ(view_->getFontSize(), 29);
     EXPECT_NE(view_->pageTotal(), pages);
+    // The same size asked for again is no change.
+    EXPECT_FALSE(apply({{PROP_FONT_SIZE, "30"}}));
+    EXPECT_TRUE(view_->isLayoutValid());
     EXPECT_TRUE(apply({{PROP_HYPHENATION_ENABLED, "0"}}));
     EXPECT_EQ(view_->getSettings()->readIntOr(PROP_HYPHENATION_ENABLED, -1), 0);
     EXPECT_EQ(setting(PROP_HYPHENATION_ENABLED), "0");
