@@ -60,11 +60,13 @@ void KsDocView::cachePageImage(int delta) {
     int position = -1;
     int page = -1;
     if (!screenImageKeys(delta, position, page) || pageImages_.find(position, page)) return;
-    std::unique_ptr<KsDrawBuf> buffer;
-    if (bitsPerPixel_ == 32 || bitsPerPixel_ == -1)
+    const int depth = bitsPerPixel_ == -1 ? 32 : bitsPerPixel_;
+    std::unique_ptr<KsDrawBuf> buffer = pageImages_.takeSpareBuffer();
+    if (buffer && buffer->GetBitsPerPixel() != depth) buffer.reset();
+    if (!buffer && depth == 32)
         buffer = std::make_unique<KsColorDrawBuf>(dx_, dy_, 32);
-    else
-        buffer = std::make_unique<KsGrayDrawBuf>(dx_, dy_, bitsPerPixel_);
+    else if (!buffer)
+        buffer = std::make_unique<KsGrayDrawBuf>(dx_, dy_, depth);
     drawPageImage(*buffer, position, page, ImageRotation::AsView, ImageSizing::ToView);
     pageImages_.store(position, page, MakeRef<KsPageImage>(std::move(buffer)));
 }
@@ -78,7 +80,9 @@ void KsDocView::drawBackground(KsDrawBuf& buffer, int /*offsetX*/, int /*offsetY
 void KsDocView::drawPageImage(KsDrawBuf& buffer, int position, int page, ImageRotation rotation,
                               ImageSizing sizing) {
     placePosition();
-    if (sizing == ImageSizing::ToView) buffer.Resize(dx_, dy_);
+    // A buffer of the right size is drawn over as it is: the background below covers it all.
+    if (sizing == ImageSizing::ToView && (buffer.GetWidth() != dx_ || buffer.GetHeight() != dy_))
+        buffer.Resize(dx_, dy_);
     buffer.SetBackgroundColor(backgroundColor_);
     buffer.SetTextColor(textColor_);
     buffer.SetClipRect(nullptr);

@@ -14,6 +14,9 @@ public:
     explicit KsPageImage(std::unique_ptr<KsDrawBuf> buffer) : buffer_(std::move(buffer)) {}
 
     KsDrawBuf& buffer() const { return *buffer_; }
+    // Gives the pixels up for drawing another screen; only for an image nobody else holds, which
+    // is dropped right after.
+    std::unique_ptr<KsDrawBuf> takeBuffer() { return std::move(buffer_); }
 
 private:
     std::unique_ptr<KsDrawBuf> buffer_;

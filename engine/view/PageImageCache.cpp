@@ -19,6 +19,14 @@ void PageImageCache::store(int position, int page, KsPageImageRef image) {
     slot.image = std::move(image);
 }
 
+std::unique_ptr<KsDrawBuf> PageImageCache::takeSpareBuffer() {
+    Slot& slot = slots_[lastWritten_ ^ 1];
+    if (!slot.image || slot.image->RefCount() != 1) return nullptr;
+    std::unique_ptr<KsDrawBuf> buffer = slot.image->takeBuffer();
+    slot = Slot();
+    return buffer;
+}
+
 void PageImageCache::clear() {
     for (Slot& slot : slots_)
         slot = Slot();
