@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/graphics/KsColorDrawBuf.h"
 #include "engine/streams/KsMemoryStream.h"
@@ -65,6 +66,34 @@ TEST_F(DocViewDraw, ScreenImageHasTheViewSizeAndIsKept) {
     // Turning to the next page finds its image drawn already.
     view_->doCommand(DCMD_PAGE_FORWARD, 1);
     EXPECT_EQ(view_->getScreenImage(0), next);
+}
+
+// Screens are drawn into the pixels of images the view drops, but never into one the window
+// still shows; a page drawn over old pixels is the page drawn afresh.
+TEST_F(DocViewDraw, ATurnDrawsOverOnlyImagesNobodyElseHolds) {
+    open("chapters.fb2");
+    ASSERT_GT(view_->pageTotal(), 4);
+    const KsPageImageRef shown = view_->getScreenImage(0);
+    ASSERT_TRUE(shown);
+    std::vector<uint32_t> before;
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 600; ++x)
+            before.push_back(shown->buffer().GetPixel(x, y));
+    for (int turn = 0; turn < 4; ++turn) {
+        view_->doCommand(DCMD_PAGE_FORWARD, 1);
+        ASSERT_TRUE(view_->getScreenImage(0));
+    }
+    size_t i = 0, changed = 0;
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 600; ++x)
+            changed += shown->buffer().GetPixel(x, y) != before[i++];
+    EXPECT_EQ(changed, 0u) << "a held screen was drawn over";
+    // Page 0 again, now drawn into a buffer that held another page.
+    view_->showPage(0, Remember::No);
+    const KsPageImageRef again = view_->getScreenImage(0);
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, shown);
+    EXPECT_TRUE(SamePixels(again->buffer(), shown->buffer()));
 }
 
 TEST_F(DocViewDraw, NextScreenDrawnAheadIsTheScreenShownThere) {
