@@ -230,9 +230,8 @@ bool Kf8Book::Open(KsRef<KsStream> stream, PDBFile& file, uint32_t partRecord,
     const uint32_t recordCount = file.RecordCount();
     const PdbRecordReader records = part.RecordReader();
 
-    // Fonts sit among the resources, beside the images the file's container has already.
-    // FIXME: they are decoded and named for the stylesheets' @font-face rules, but nothing
-    // registers them with the font manager yet.
+    // Fonts sit among the resources, beside the images the file's container has already, named
+    // as the stylesheets' @font-face rules name them; the loader registers them.
     const uint32_t firstResource = file.BookHeader().firstImageRecord;
     std::vector<uint8_t> record;
     for (uint32_t r = firstResource; r < recordCount; ++r) {

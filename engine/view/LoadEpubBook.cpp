@@ -3,13 +3,13 @@
 #include "engine/books/EpubBook.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringConvert.h"
-#include "engine/css/CssFontFaceScanner.h"
 #include "engine/css/CssImportSource.h"
 #include "engine/dom/ldomDocument.h"
 #include "engine/graphics/KsImageSource.h"
 #include "engine/streams/KsMemoryStream.h"
 #include "engine/streams/PathUtils.h"
 #include "engine/view/BookFileFacts.h"
+#include "engine/view/BookFonts.h"
 #include "engine/view/BookTocPlacement.h"
 #include "engine/view/KsDocumentImport.h"
 
@@ -32,11 +32,6 @@ bool WriteEncryptedContentDocument(KsDocumentImport& import) {
     part.charset = string16("utf-8");
     const bool written = import.import(part) == KsImportStatus::Parsed;
     return import.finish() && written;
-}
-
-void AddFonts(const std::vector<CssFontFaceRule>& rules, KsEmbeddedFontList& fonts) {
-    for (const CssFontFaceRule& rule : rules)
-        fonts.add(rule.url, rule.family, rule.bold, rule.italic);
 }
 
 // The cover image, when it exists and decodes, becomes "doc.cover.file".
@@ -62,13 +57,13 @@ KsEmbeddedFontList CollectFonts(const EpubBook& book, ldomDocument& document,
     for (const string16& path : book.styleSheetPaths()) {
         string8 css;
         if (ReadStyleSheetStream(book.container()->OpenStream(path, KS_MODE_READ), css))
-            AddFonts(ScanFontFaceRules(css, ExtractPath(path)), fonts);
+            AddFontFaceRules(css, ExtractPath(path), fonts);
     }
     for (const BookPart& part : parts) {
         ldomNode* fragment = document.getNodeById(part.fragmentId);
         ldomNode* styles = fragment ? fragment->firstChild() : nullptr;
         if (!styles || !styles->isElement() || !styles->isNodeName("stylesheet")) continue;
-        AddFonts(ScanFontFaceRules(String16ToUtf8(styles->text()), ExtractPath(part.path)), fonts);
+        AddFontFaceRules(String16ToUtf8(styles->text()), ExtractPath(part.path), fonts);
     }
     return fonts;
 }
@@ -100,10 +95,6 @@ bool LoadEpubBook(KsRef<KsStream> stream, ldomDocument& document, KsLoadingCallb
     const bool finished = import.finish();
     LogDebug("EPUB: %d documents merged", merged);
     PlaceBookToc(document, book.readToc(import), parts);
-    KsEmbeddedFontList fonts = CollectFonts(book, document, parts);
-    if (fonts.length() > 0) {
-        document.getEmbeddedFontList() = fonts;
-        document.registerEmbeddedFonts();
-    }
+    RegisterBookFonts(document, CollectFonts(book, document, parts));
     return finished && merged > 0;
 }

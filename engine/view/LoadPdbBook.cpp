@@ -2,11 +2,30 @@
 
 #include "engine/books/PdbBookPart.h"
 #include "engine/core/Log.h"
+#include "engine/css/CssImportSource.h"
 #include "engine/dom/ldomDocument.h"
+#include "engine/view/BookFonts.h"
 #include "engine/view/KsDocumentImport.h"
 #include "engine/view/PlaceBookNavigation.h"
 
 namespace {
+
+// The fonts of a KF8 book: the @font-face rules of its stylesheet flows name the decoded FONT
+// records among the resources.
+KsEmbeddedFontList CollectKf8Fonts(const Kf8Book& book) {
+    KsEmbeddedFontList fonts;
+    KsRef<KsPDBContainer> resources = book.Resources();
+    if (!resources) return fonts;
+    for (int i = 0; i < resources->GetObjectCount(); ++i) {
+        const KsContainerItemInfo* item = resources->GetObjectInfo(i);
+        const unit16* name = item ? item->GetName() : nullptr;
+        if (!name || !string16(name).EndsWith(".css")) continue;
+        string8 css;
+        if (ReadStyleSheetStream(resources->OpenStream(name, KS_MODE_READ), css))
+            AddFontFaceRules(css, string16(), fonts);
+    }
+    return fonts;
+}
 
 bool LoadKf8Parts(const Kf8Book& book, ldomDocument& document, KsLoadingCallback* progress) {
     document.setContainer(book.Resources());
@@ -26,6 +45,7 @@ bool LoadKf8Parts(const Kf8Book& book, ldomDocument& document, KsLoadingCallback
     if (!navigation.startLink.Empty())
         navigation.startLink = import.mergedLink(navigation.startLink);
     PlaceBookNavigation(document, navigation);
+    RegisterBookFonts(document, CollectKf8Fonts(book));
     return true;
 }
 
@@ -65,5 +85,6 @@ bool LoadPdbBook(KsRef<KsStream>& stream, ldomDocument& document, KsLoadingCallb
                  part.parser == KsPartParser::Html ? "HTML" : "plain text");
     if (status != KsImportStatus::Parsed) return false;
     PlaceBookNavigation(document, navigation);
+    RegisterBookFonts(document, CollectKf8Fonts(book));
     return true;
 }

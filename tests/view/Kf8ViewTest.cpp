@@ -90,6 +90,24 @@ TEST(Kf8View, PartsMergeIntoOneDocumentWithTheirContents) {
     EXPECT_EQ(tree.find("kindle:"), std::string::npos);
 }
 
+// The font a stylesheet flow names in its @font-face rule is the book's embedded font, read from
+// its FONT record (obfuscated and compressed in the sample).
+TEST(Kf8View, TheFontOfAStylesheetFlowIsTheBooksEmbeddedFont) {
+    LoadedBook book;
+    Load(WriteKf8Book(Kf8SampleRecipe()), book);
+    ASSERT_TRUE(book.loaded);
+    ldomDocument* doc = book.view->getDocument();
+    KsEmbeddedFontList& fonts = doc->getEmbeddedFontList();
+    ASSERT_EQ(fonts.length(), 1);
+    const KsEmbeddedFont& font = *fonts.begin();
+    EXPECT_EQ(std::string(font.face.CStr()), "Sample");
+    EXPECT_FALSE(font.bold);
+    EXPECT_FALSE(font.italic);
+    KsRef<KsStream> stream = doc->getContainer()->OpenStream(font.url, KS_MODE_READ);
+    ASSERT_TRUE(stream) << U8(font.url);
+    EXPECT_EQ(ReadStreamBytes(*stream), Kf8SampleFont());
+}
+
 TEST(Kf8View, AJointFileOpensItsKf8Part) {
     LoadedBook book;
     Load(JointFile(false), book);
