@@ -6,6 +6,10 @@
 
 namespace {
 
+// zlib's level for screens: 1 to 3 cost about the same size on pages of text; 6 (the default)
+// takes three times as long.
+constexpr int kScreenCompressionLevel = 2;
+
 // Writes the gray rows of a glyph bitmap to an open file. Only plain values live in this frame,
 // since libpng reports errors by jumping back into it (a string here could be clobbered).
 bool WriteGrayRows(FILE* file, const KsGlyphBitmap& bitmap) {
@@ -99,6 +103,33 @@ bool WriteRgbaPng(const std::string& path, int width, int height,
     return ok;
 }
 
+namespace {
+
+// Writes opaque RGB rows to an open file, compressed for speed rather than size: a screen of text
+// is written in a third of the time for a file about a tenth larger. Only plain values live in
+// this frame, since libpng reports errors by jumping back into it.
+bool WriteRgbRows(FILE* file, int width, int height, const png_byte* rows) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = png && info;
+    if (ok && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_compression_level(png, kScreenCompressionLevel);
+        png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < height; ++y)
+            png_write_row(png, rows + static_cast<size_t>(y) * static_cast<size_t>(width) * 3);
+        png_write_end(png, nullptr);
+    } else {
+        ok = false;
+    }
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    return ok;
+}
+
+}  // namespace
+
 std::vector<uint32_t> DrawBufPixels(const KsDrawBuf& buffer) {
     std::vector<uint32_t> pixels;
     pixels.reserve(size_t(buffer.GetWidth()) * size_t(buffer.GetHeight()));
@@ -109,5 +140,28 @@ std::vector<uint32_t> DrawBufPixels(const KsDrawBuf& buffer) {
 }
 
 bool WriteDrawBufPng(const std::string& path, const KsDrawBuf& buffer, std::string& error) {
-    return WriteRgbaPng(path, buffer.GetWidth(), buffer.GetHeight(), DrawBufPixels(buffer), error);
+    const int width = buffer.GetWidth();
+    const int height = buffer.GetHeight();
+    if (width <= 0 || height <= 0) {
+        error = "nothing to write";
+        return false;
+    }
+    std::vector<png_byte> bytes;
+    bytes.reserve(size_t(width) * size_t(height) * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t pixel = buffer.GetPixel(x, y);
+            bytes.push_back(png_byte(pixel >> 16));
+            bytes.push_back(png_byte(pixel >> 8));
+            bytes.push_back(png_byte(pixel));
+        }
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        error = "cannot write " + path;
+        return false;
+    }
+    bool ok = WriteRgbRows(file, width, height, bytes.data());
+    if (std::fclose(file) != 0) ok = false;
+    if (!ok) error = "cannot write " + path;
+    return ok;
 }

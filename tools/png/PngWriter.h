@@ -19,5 +19,5 @@ bool WriteRgbaPng(const std::string& path, int width, int height,
 
 // The pixels of a draw buffer, top row first, as opaque 0x00RRGGBB.
 std::vector<uint32_t> DrawBufPixels(const KsDrawBuf& buffer);
-// Writes the buffer as an RGBA PNG.
+// Writes the buffer as an opaque RGB PNG, compressed for speed (quillet-cli's screens).
 bool WriteDrawBufPng(const std::string& path, const KsDrawBuf& buffer, std::string& error);
