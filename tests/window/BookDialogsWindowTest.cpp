@@ -12,20 +12,6 @@ namespace {
 
 constexpr int kStopMs = 5000;
 
-// Waits for a trace line holding `text` among the lines from `fromLine` on; the line.
-std::optional<std::string> WaitForLine(ReaderWindow& window, const std::string& text,
-                                       size_t fromLine = 0, int timeoutMs = 10000) {
-    const auto start = std::chrono::steady_clock::now();
-    for (;;) {
-        const std::vector<std::string> lines = window.Lines();
-        for (size_t i = fromLine; i < lines.size(); ++i)
-            if (lines[i].find(text) != std::string::npos) return lines[i];
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeoutMs))
-            return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
 bool TitleNames(ReaderWindow& window, const std::string& name) {
     return window
         .WaitForTrace([&](const TraceLine& trace) { return trace.title == name + " - Quillet"; })
@@ -55,7 +41,7 @@ std::optional<std::string> OpenDialog(ReaderWindow& window, const std::string& b
     const std::string name = std::filesystem::path(book).filename().string();
     if (!window.Start({book}) || !TitleNames(window, name) || !window.Focus() || !window.Key(keys))
         return std::nullopt;
-    auto line = WaitForLine(window, "dialog=\"" + caption + "\"");
+    auto line = window.WaitForLine("dialog=\"" + caption + "\"");
     if (!line || !DialogShown(window, caption)) return std::nullopt;
     return line;
 }
@@ -63,7 +49,7 @@ std::optional<std::string> OpenDialog(ReaderWindow& window, const std::string& b
 void CloseDialog(ReaderWindow& window, const std::string& caption) {
     const size_t from = window.LineCount();
     ASSERT_TRUE(window.Key("Escape"));
-    EXPECT_TRUE(WaitForLine(window, "dialog-closed=\"" + caption + "\"", from))
+    EXPECT_TRUE(window.WaitForLine("dialog-closed=\"" + caption + "\"", from))
         << "the dialog did not close";
 }
 
@@ -102,7 +88,7 @@ TEST(BookDialogsWindow, TheDialogsDoNotOpenWithoutABook) {
     ASSERT_TRUE(window.Focus());
     ASSERT_TRUE(window.Key("ctrl+i"));
     ASSERT_TRUE(window.Key("ctrl+f"));
-    EXPECT_FALSE(WaitForLine(window, "dialog=", 0, 1500)) << "a dialog opened without a book";
+    EXPECT_FALSE(window.WaitForLine("dialog=", 0, 1500)) << "a dialog opened without a book";
     EXPECT_EQ(window.Stop(kStopMs), 0);
 }
 
@@ -115,7 +101,7 @@ TEST(BookDialogsWindow, AnUnknownWordShowsNoMatchesFound) {
     const auto message = window.WaitForMessage();
     ASSERT_TRUE(message) << "no message box";
     EXPECT_EQ(*message, "No matches found.");
-    EXPECT_TRUE(WaitForLine(window, "search button=OK text=\"xylophonequark\" result=none"));
+    EXPECT_TRUE(window.WaitForLine("search button=OK text=\"xylophonequark\" result=none"));
     ASSERT_TRUE(window.Key("Return"));  // dismisses the message box; the dialog stays
     ASSERT_TRUE(DialogShown(window, "Search"));
     CloseDialog(window, "Search");
@@ -130,17 +116,17 @@ TEST(BookDialogsWindow, NextFindsAWordAndPreviousGoesBack) {
     // Enter: the first search of a new text, from the page shown.
     size_t from = window.LineCount();
     ASSERT_TRUE(window.Key("Return"));
-    ASSERT_TRUE(WaitForLine(window, "search button=OK text=\"rabbit\" result=found", from));
+    ASSERT_TRUE(window.WaitForLine("search button=OK text=\"rabbit\" result=found", from));
     const auto first = window.SettledTrace();
     // Next: on to the next page holding the word ("rabbit" is on the first page and later).
     from = window.LineCount();
     ASSERT_TRUE(window.Key("alt+n"));
-    ASSERT_TRUE(WaitForLine(window, "search button=Next text=\"rabbit\" result=found", from));
+    ASSERT_TRUE(window.WaitForLine("search button=Next text=\"rabbit\" result=found", from));
     const auto later = window.SettledTrace();
     // Previous: back to the first one.
     from = window.LineCount();
     ASSERT_TRUE(window.Key("alt+p"));
-    ASSERT_TRUE(WaitForLine(window, "search button=Previous text=\"rabbit\" result=found", from));
+    ASSERT_TRUE(window.WaitForLine("search button=Previous text=\"rabbit\" result=found", from));
     const auto back = window.SettledTrace();
     ASSERT_TRUE(first && later && back);
     // The page numbers come from the view once the window lays out its pages.
@@ -164,7 +150,7 @@ TEST(BookDialogsWindow, TheStatusBarShowsThePagesAndHostsTheLink) {
     const TraceOnFailure trace{window};
     ASSERT_TRUE(window.Start({SampleBookPath()}));
     ASSERT_TRUE(TitleNames(window, "alice-chapter1.mobi"));
-    EXPECT_TRUE(WaitForLine(window, "status pane=310 control=link text=\"https://"));
+    EXPECT_TRUE(window.WaitForLine("status pane=310 control=link text=\"https://"));
     const auto settled = window.SettledTrace();
     ASSERT_TRUE(settled);
     EXPECT_EQ(settled->status,

@@ -18,20 +18,6 @@ constexpr int kStopMs = 5000;
 // A book takes a while to lay out under a busy test machine.
 constexpr int kLoadMs = 30000;
 
-// Waits for a trace line holding `text` among the lines from `fromLine` on; the line.
-std::optional<std::string> WaitForLine(ReaderWindow& window, const std::string& text,
-                                       size_t fromLine = 0, int timeoutMs = 10000) {
-    const auto start = std::chrono::steady_clock::now();
-    for (;;) {
-        const std::vector<std::string> lines = window.Lines();
-        for (size_t i = fromLine; i < lines.size(); ++i)
-            if (lines[i].find(text) != std::string::npos) return lines[i];
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeoutMs))
-            return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
 // Prints the window's trace when the test failed, to see what the window did.
 struct TraceOnFailure {
     ReaderWindow& window;
@@ -55,7 +41,7 @@ bool WriteProfile(const ReaderWindow& window, const std::string& text) {
 std::optional<std::string> ChangeSettings(ReaderWindow& window, const std::string& keys) {
     const size_t from = window.LineCount();
     if (!window.Focus() || !window.Key("alt+t") || !window.Key("Return")) return std::nullopt;
-    if (!WaitForLine(window, "dialog=\"Settings\"", from)) return std::nullopt;
+    if (!window.WaitForLine("dialog=\"Settings\"", from)) return std::nullopt;
     // Keys go to the dialog once it has the focus (there is no window manager to give it).
     std::string id;
     if (window.RunOnDisplay("xdotool search --sync --onlyvisible --name '^Settings$'", &id) != 0)
@@ -63,8 +49,8 @@ std::optional<std::string> ChangeSettings(ReaderWindow& window, const std::strin
     id = id.substr(0, id.find('\n'));
     if (window.RunOnDisplay("xdotool windowfocus --sync " + id) != 0) return std::nullopt;
     if (!window.Key(keys)) return std::nullopt;
-    auto line = WaitForLine(window, " settings ", from);
-    if (!line || !WaitForLine(window, "dialog-closed=\"Settings\"", from)) return std::nullopt;
+    auto line = window.WaitForLine(" settings ", from);
+    if (!line || !window.WaitForLine("dialog-closed=\"Settings\"", from)) return std::nullopt;
     window.SettledTrace();
     return line;
 }
@@ -86,28 +72,6 @@ std::string PixelAt(const std::string& png, int x, int y) {
                    &output) != 0)
         return "";
     return output.substr(0, 6);
-}
-
-// The pixels a screenshot of the view differs by from quillet-cli render of the same page with
-// the same reader settings ("0" when equal); the clock of the header is fixed by taking both
-// again when the minute turned between them.
-std::string DifferenceFromCli(ReaderWindow& window, const ViewArea& area, const std::string& book,
-                              const TraceLine& trace, const std::string& settings,
-                              const std::string& shot) {
-    const std::string cli = window.Home().file("cli.png");
-    std::string differing = "no picture";
-    for (int attempt = 0; attempt < 2 && differing != "0"; ++attempt) {
-        if (!window.Screenshot(area, shot)) return "no screenshot";
-        const std::string size = std::to_string(area.width) + "x" + std::to_string(area.height);
-        if (RunCommand(ShellQuote(CliPath()) + " render " + ShellQuote(book) + " --page " +
-                       std::to_string(trace.page) + " --size " + size + " --mode " + trace.mode +
-                       " " + settings + " -o " + ShellQuote(cli)) != 0)
-            return "no render";
-        differing.clear();
-        RunCommand("compare -metric AE " + ShellQuote(shot) + " " + ShellQuote(cli) + " null: 2>&1",
-                   &differing);
-    }
-    return differing;
 }
 
 TEST(ReaderSettingsWindow, NightSepiaAndDayColourTheScreen) {
@@ -154,8 +118,8 @@ TEST(ReaderSettingsWindow, NightSepiaAndDayColourTheScreen) {
         EXPECT_EQ(now->page, page->page) << "colours move no text";
         EXPECT_EQ(now->pages, page->pages);
         const std::string shot = window.Home().file(std::string("screen-") + c.ground + ".png");
-        EXPECT_EQ(DifferenceFromCli(window, *area, SampleBookPath(), *now, c.cliSettings, shot),
-                  "0")
+        EXPECT_EQ(
+            window.ScreenDifferenceFromCli(*area, SampleBookPath(), *now, c.cliSettings, shot), "0")
             << c.keys;
         const double brightness = MeanBrightness(shot);
         if (c.dark)
@@ -294,7 +258,7 @@ TEST(ReaderSettingsWindow, FontSizeViewModeAndSettingsSurviveARestart) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->mode, "pages");
     EXPECT_EQ(again->pages, before->pages);
-    const auto settings = WaitForLine(window, " settings ");
+    const auto settings = window.WaitForLine(" settings ");
     ASSERT_TRUE(settings);
     EXPECT_NE(settings->find("tarnkit.font.size=29"), std::string::npos) << *settings;
     EXPECT_NE(settings->find("tarnkit.display.inverse=1"), std::string::npos) << *settings;
@@ -324,8 +288,8 @@ TEST(ReaderSettingsWindow, ADamagedProfileValueStillStarts) {
     const auto start = window.StartReading(SampleBookPath(), kLoadMs);
     ASSERT_TRUE(start);
     EXPECT_GT(start->pages, 1);
-    EXPECT_TRUE(WaitForLine(window, "profile value Settings/tarnkit.interline.space="));
-    const auto settings = WaitForLine(window, " settings ");
+    EXPECT_TRUE(window.WaitForLine("profile value Settings/tarnkit.interline.space="));
+    const auto settings = window.WaitForLine(" settings ");
     ASSERT_TRUE(settings);
     // The view's own values, except the one good value.
     EXPECT_NE(settings->find("tarnkit.interline.space=100 "), std::string::npos) << *settings;

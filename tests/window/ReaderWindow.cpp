@@ -457,3 +457,37 @@ bool ReaderWindow::Screenshot(const ViewArea& area, const std::string& pngPath) 
     return RunOnDisplay("import -window root -crop " + geometry + " +repage " +
                         ShellQuote("png:" + pngPath)) == 0;
 }
+
+std::optional<std::string> ReaderWindow::WaitForLine(const std::string& text, size_t fromLine,
+                                                     int timeoutMs) {
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        const std::vector<std::string> lines = Lines();
+        for (size_t i = fromLine; i < lines.size(); ++i)
+            if (lines[i].find(text) != std::string::npos) return lines[i];
+        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeoutMs))
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+std::string ReaderWindow::ScreenDifferenceFromCli(const ViewArea& area, const std::string& book,
+                                                  const TraceLine& trace,
+                                                  const std::string& cliOptions,
+                                                  const std::string& shotPath) {
+    const std::string cli = home_.file("cli.png");
+    std::string differing = "no picture";
+    for (int attempt = 0; attempt < 2 && differing != "0"; ++attempt) {
+        if (!Screenshot(area, shotPath)) return "no screenshot";
+        const std::string size = std::to_string(area.width) + "x" + std::to_string(area.height);
+        if (RunCommand(ShellQuote(CliPath()) + " render " + ShellQuote(book) + " --page " +
+                       std::to_string(trace.page) + " --size " + size + " --mode " + trace.mode +
+                       " " + cliOptions + " -o " + ShellQuote(cli)) != 0)
+            return "no render";
+        differing.clear();
+        RunCommand(
+            "compare -metric AE " + ShellQuote(shotPath) + " " + ShellQuote(cli) + " null: 2>&1",
+            &differing);
+    }
+    return differing;
+}

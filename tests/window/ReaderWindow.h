@@ -68,6 +68,9 @@ public:
     std::optional<TraceLine> StartReading(const std::string& book, int loadMs);
     // Sends keys and returns the refresh they caused, once the window is quiet again.
     std::optional<TraceLine> AfterKeys(const std::string& keys);
+    // Waits for a stderr line holding `text` among the lines from `fromLine` on; the line.
+    std::optional<std::string> WaitForLine(const std::string& text, size_t fromLine = 0,
+                                           int timeoutMs = 10000);
     // Waits for a "message=" trace line (a message box was shown); its text.
     std::optional<std::string> WaitForMessage(int timeoutMs = 10000);
     // The view's client area in screen pixels, from the latest trace.
@@ -88,6 +91,14 @@ public:
     std::string ClipboardText();
     // Saves the screen area as PNG (ImageMagick's import).
     bool Screenshot(const ViewArea& area, const std::string& pngPath);
+
+    // The number of pixels by which a screenshot of the view area (saved as `shotPath`) differs
+    // from `quillet-cli render` of the trace's page of `book` at the same size and mode, with
+    // `cliOptions` added ("0" when equal; else the count or what failed). The page header shows
+    // the clock: when the minute turns between the two pictures, both are taken again.
+    std::string ScreenDifferenceFromCli(const ViewArea& area, const std::string& book,
+                                        const TraceLine& trace, const std::string& cliOptions,
+                                        const std::string& shotPath);
 
     // Focuses the reader's main window and puts the pointer over the view.
     bool Focus();

@@ -327,30 +327,17 @@ TEST(ReaderWindow, SelectAllAndCopyPutTheTextOnTheClipboard) {
     EXPECT_EQ(window.Stop(kStopMs), 0);
 }
 
-// The number of pixels by which a screenshot of the view differs from quillet-cli render of the
-// same page at the same size and mode ("0" when equal). The page header shows the clock: when
-// the minute turns between the two pictures, both are taken again.
+// The screen's difference from quillet-cli render of its page ("0" when equal); on a difference
+// both pictures are kept beside the test for a look.
 std::string PixelsDifferingFromCli(ReaderWindow& window, const ViewArea& area,
                                    const std::string& book, const TraceLine& trace) {
     const std::string shot = window.Home().file("screen.png");
-    const std::string cli = window.Home().file("cli.png");
-    std::string differing = "no picture";
-    for (int attempt = 0; attempt < 2 && differing != "0"; ++attempt) {
-        if (!window.Screenshot(area, shot)) return "no screenshot";
-        const std::string size = std::to_string(area.width) + "x" + std::to_string(area.height);
-        if (RunCommand(ShellQuote(CliPath()) + " render " + ShellQuote(book) + " --page " +
-                       std::to_string(trace.page) + " --size " + size + " --mode " + trace.mode +
-                       " -o " + ShellQuote(cli)) != 0)
-            return "no render";
-        differing.clear();
-        RunCommand("compare -metric AE " + ShellQuote(shot) + " " + ShellQuote(cli) + " null: 2>&1",
-                   &differing);
-    }
+    const std::string differing = window.ScreenDifferenceFromCli(area, book, trace, "", shot);
     if (differing != "0") {
         // Kept for a look: the test's home folder goes with the test.
         std::filesystem::copy_file(shot, "window-screen-FAILED.png",
                                    std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::copy_file(cli, "window-cli-render.png",
+        std::filesystem::copy_file(window.Home().file("cli.png"), "window-cli-render.png",
                                    std::filesystem::copy_options::overwrite_existing);
     }
     return differing;
