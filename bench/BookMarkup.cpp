@@ -1,5 +1,7 @@
 #include "bench/BookMarkup.h"
 
+#include "bench/BenchBooks.h"
+
 #include <cstdlib>
 
 #include "engine/books/PDBFile.h"
@@ -7,9 +9,7 @@
 #include "engine/streams/KsFileStream.h"
 
 std::string BigBookMarkup() {
-    const char* env = std::getenv("QUILLET_CORPUS");
-    std::string path =
-        std::string(env && *env ? env : QUILLET_CORPUS_DIR) + "/perf/calibre-big-alice.mobi";
+    const std::string path = BigCorpusMobi();
     KsRef<KsStream> file = OpenFileStream(Utf8ToString16(path.c_str()), KS_MODE_READ);
     KsRef<PDBFile> book(new PDBFile());
     PdbContentKind kind = PDB_CONTENT_NONE;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/BenchBooks.h"
 #include "bench/BookMarkup.h"
 #include "engine/core/StringConvert.h"
 #include "engine/graphics/KsFontManager.h"
@@ -16,11 +17,6 @@
 #include "tests/support/books/EpubWriter.h"
 
 namespace {
-
-std::string CorpusBook() {
-    const char* env = std::getenv("QUILLET_CORPUS");
-    return std::string(env && *env ? env : QUILLET_CORPUS_DIR) + "/perf/calibre-big-alice.mobi";
-}
 
 long FileSize(const std::string& path) {
     FILE* file = std::fopen(path.c_str(), "rb");
@@ -48,22 +44,6 @@ std::string TwentyMegabyteText() {
         return p;
     }();
     return path;
-}
-
-// The reader's fonts, registered once for the process.
-bool InstallShippedFonts() {
-    static const bool installed = [] {
-        const std::string folder = std::string(QUILLET_SOURCE_DIR) + "/fonts";
-        if (!CreateFontManager(string8(folder.c_str()))) return false;
-        for (const char* file :
-             {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf",
-              "DejaVuSansMono.ttf", "LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf",
-              "LiberationSans-Italic.ttf", "LiberationSerif-Regular.ttf",
-              "LiberationSerif-Bold.ttf", "LiberationSerif-Italic.ttf"})
-            if (!GetFontManager()->RegisterFont(string8(file))) return false;
-        return true;
-    }();
-    return installed;
 }
 
 // The large book's markup as an EPUB, written once.
@@ -103,7 +83,7 @@ void LoadBook(benchmark::State& state, const std::string& path) {
 }
 
 void BM_LoadDocumentBigMobi(benchmark::State& state) {
-    LoadBook(state, CorpusBook());
+    LoadBook(state, BigCorpusMobi());
 }
 void BM_LoadDocumentBigEpub(benchmark::State& state) {
     LoadBook(state, BigEpub());

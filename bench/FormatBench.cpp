@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchBooks.h"
 #include "engine/core/StringConvert.h"
 #include "engine/dom/ldomDocument.h"
 #include "engine/dom/ldomXRange.h"
@@ -21,16 +22,8 @@
 
 namespace {
 
-std::string CorpusBook() {
-    const char* env = std::getenv("QUILLET_CORPUS");
-    return std::string(env && *env ? env : QUILLET_CORPUS_DIR) + "/perf/calibre-big-alice.mobi";
-}
-
 KsRef<KsFont> SerifFont(int size) {
-    if (!GetFontManager()) {
-        CreateFontManager(string8(QUILLET_SOURCE_DIR "/fonts"));
-        GetFontManager()->RegisterFont("DejaVuSerif.ttf");
-    }
+    if (!InstallShippedFonts()) return nullptr;
     return GetFontManager()->GetFont(size, 400, false, KS_FONT_FAMILY_SERIF,
                                      string8("DejaVu Serif"));
 }
@@ -40,7 +33,7 @@ const std::vector<string16>& BookParagraphs() {
     static const std::vector<string16> paragraphs = [] {
         std::vector<string16> result;
         KsRef<KsDocView> view = MakeRef<KsDocView>();
-        if (!view->LoadDocument(Utf8ToString16(CorpusBook().c_str())) || !view->getDocument())
+        if (!view->LoadDocument(Utf8ToString16(BigCorpusMobi().c_str())) || !view->getDocument())
             return result;
         const string16 text =
             ldomXRange::ofNode(view->getDocument()->getRootNode()).getRangeText(u'\n');
@@ -62,6 +55,7 @@ void FormatBook(benchmark::State& state, bool hyphenate) {
         return;
     }
     KsRef<KsFont> font = SerifFont(24);
+    if (!font) return state.SkipWithError("the shipped fonts cannot be read");
     (void)SelectHyphenation(hyphenate, string8("en-US"), string8());
     int64_t characters = 0, lines = 0;
     for (const string16& paragraph : paragraphs)
@@ -97,6 +91,7 @@ BENCHMARK(BM_FormatBookParagraphsHyphenated)->Unit(benchmark::kMillisecond);
 // than spaces).
 void BM_DrawGlyphs1920x1080(benchmark::State& state) {
     KsRef<KsFont> font = SerifFont(int(state.range(0)));
+    if (!font) return state.SkipWithError("the shipped fonts cannot be read");
     std::u16string page;
     while (page.size() < 8000)
         page +=

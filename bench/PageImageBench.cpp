@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/BenchBooks.h"
 #include "engine/core/StringConvert.h"
 #include "engine/graphics/KsFontManager.h"
 #include "engine/view/DocViewCommands.h"
@@ -14,35 +15,14 @@
 
 namespace {
 
-std::string BigMobi() {
-    const char* env = std::getenv("QUILLET_CORPUS");
-    return std::string(env && *env ? env : QUILLET_CORPUS_DIR) + "/perf/calibre-big-alice.mobi";
-}
-
-bool InstallFonts() {
-    static const bool installed = [] {
-        if (GetFontManager()) return true;
-        const std::string folder = std::string(QUILLET_SOURCE_DIR) + "/fonts";
-        if (!CreateFontManager(string8(folder.c_str()))) return false;
-        for (const char* file :
-             {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf",
-              "DejaVuSansMono.ttf", "LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf",
-              "LiberationSans-Italic.ttf", "LiberationSerif-Regular.ttf",
-              "LiberationSerif-Bold.ttf", "LiberationSerif-Italic.ttf"})
-            if (!GetFontManager()->RegisterFont(string8(file))) return false;
-        return true;
-    }();
-    return installed;
-}
-
 // The book opened and laid out in a view of the size, in page mode; null when it cannot be read.
 KsRef<KsDocView> OpenBook(int width, int height) {
-    if (!InstallFonts()) return nullptr;
+    if (!InstallShippedFonts()) return nullptr;
     KsRef<KsDocView> view = MakeRef<KsDocView>();
     view->Resize(width, height);
     view->doCommand(DCMD_SWITCH_VIEW_MODE, 0);
     view->setFixedClockText(string16("12:00"));
-    if (!view->LoadDocument(Utf8ToString16(BigMobi().c_str()))) return nullptr;
+    if (!view->LoadDocument(Utf8ToString16(BigCorpusMobi().c_str()))) return nullptr;
     if (view->pageTotal() < 2) return nullptr;
     return view;
 }
