@@ -3,6 +3,7 @@
 // stderr and its documented exit status; help, --version, "--", "-o -" and failed output.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -179,6 +180,23 @@ TEST_F(CliConventions, AClosedPipeEndsTheProgramAsTheSignalDoes) {
                    " cat big.txt; echo $? >status) | head -c 1 >/dev/null; cat status",
                &status);
     EXPECT_EQ(status, "141\n");  // 128 + SIGPIPE
+}
+
+TEST_F(CliConventions, AnInstalledCopyFindsTheFontsBesideIt) {
+    // PREFIX/bin/quillet-cli with PREFIX/share/quillet/fonts, as `cmake --install` lays them out.
+    const std::string prefix = dir_.file("prefix");
+    std::filesystem::create_directories(prefix + "/bin");
+    std::filesystem::create_directories(prefix + "/share/quillet/fonts");
+    std::filesystem::copy_file(CliPath(), prefix + "/bin/quillet-cli");
+    for (const auto& font : std::filesystem::directory_iterator(SourceDir() + "/fonts"))
+        if (font.path().extension() == ".ttf")
+            std::filesystem::copy_file(
+                font.path(), prefix + "/share/quillet/fonts/" + font.path().filename().string());
+    std::string installed, built;
+    const std::string arguments = " pages " + ViewFixture("chapters.fb2") + " --text";
+    ASSERT_EQ(RunCommand(ShellQuote(prefix + "/bin/quillet-cli") + arguments, &installed), 0);
+    ASSERT_EQ(RunCommand(Cli() + arguments, &built), 0);
+    EXPECT_EQ(installed, built);
 }
 
 }  // namespace
