@@ -9,33 +9,27 @@
 
 namespace {
 
-std::string FileError(const std::string& path) {
+// The file, or null and "PATH: reason". A folder may open as a stream of nothing: what the
+// system refuses to read is refused here too.
+KsRef<KsStream> OpenReadableFile(const std::string& path, std::string& error) {
     std::string reason = CliSystemReason(path);
-    if (reason.empty()) reason = "cannot be read";
-    return path + ": " + reason;
+    KsRef<KsStream> stream;
+    if (reason.empty())
+        stream = OpenFileStream(Utf8ToString16(path.c_str(), path.size()), KS_MODE_READ);
+    if (!stream) error = path + ": " + (reason.empty() ? "cannot be read" : reason);
+    return stream;
 }
 
 }  // namespace
 
 KsRef<KsStream> CliOpenStream(const std::string& path, std::string& error) {
-    string16 path16 = Utf8ToString16(path.c_str(), path.size());
-    // A folder may open as a stream of nothing: what the system refuses to read is refused here.
-    KsRef<KsStream> stream =
-        CliSystemReason(path).empty() ? OpenFileStream(path16, KS_MODE_READ) : KsRef<KsStream>();
-    if (stream) return stream;
+    if (KsRef<KsStream> stream = OpenReadableFile(path, error)) return stream;
     string16 archivePath, item;
-    if (!SplitArchivePath(path16, archivePath, item)) {
-        error = FileError(path);
+    if (!SplitArchivePath(Utf8ToString16(path.c_str(), path.size()), archivePath, item))
         return nullptr;
-    }
     const std::string archive8 = String16ToUtf8(archivePath).CStr();
-    KsRef<KsStream> archiveStream = CliSystemReason(archive8).empty()
-                                        ? OpenFileStream(archivePath, KS_MODE_READ)
-                                        : KsRef<KsStream>();
-    if (!archiveStream) {
-        error = FileError(archive8);
-        return nullptr;
-    }
+    KsRef<KsStream> archiveStream = OpenReadableFile(archive8, error);
+    if (!archiveStream) return nullptr;
     // Item names of EPUB books are UTF-8 whatever their flags say; other archives decode names
     // without the flag with their DOS code page, and those are tried too.
     for (ZipNameCharset charset : {ZipNameCharset::Legacy, ZipNameCharset::Utf8}) {
