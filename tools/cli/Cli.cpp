@@ -174,8 +174,10 @@ std::string CliWrap(const std::string& firstPrefix, const std::string& text, siz
         while (at < text.size() && text[at] == ' ')
             ++at;
         if (at >= text.size()) break;
-        size_t end = text.find(' ', at);
-        if (end == std::string::npos) end = text.size();
+        // An option in brackets ("[--align left|right]") stays on one line.
+        size_t end = at;
+        for (int depth = 0; end < text.size() && (depth > 0 || text[end] != ' '); ++end)
+            depth += text[end] == '[' ? 1 : text[end] == ']' && depth > 0 ? -1 : 0;
         const std::string word = text.substr(at, end - at);
         at = end;
         if (lineHasWord && line.size() + 1 + word.size() > width) {

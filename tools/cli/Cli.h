@@ -74,7 +74,8 @@ int CliFileError(const std::string& file, const std::string& reason, int status 
 std::string CliSystemReason(const std::string& path);
 // Standard output could not take what was written: says why and returns kExitOutput.
 int CliOutputFailed();
-// The words of `text` on lines of at most `width` columns (a longer word stands alone): the first
-// line starts with `firstPrefix`, the others with `indent` blanks.
+// The words of `text` on lines of at most `width` columns (a longer word stands alone; words in
+// brackets go together): the first line starts with `firstPrefix`, the others with `indent`
+// blanks.
 std::string CliWrap(const std::string& firstPrefix, const std::string& text, size_t indent,
                     size_t width = 80);
