@@ -199,4 +199,22 @@ TEST_F(CliConventions, AnInstalledCopyFindsTheFontsBesideIt) {
     EXPECT_EQ(installed, built);
 }
 
+TEST_F(CliConventions, WithoutItsFontsFolderTheShippedFamiliesComeThroughFontconfig) {
+    std::string listed;
+    RunCommand("fc-list 'DejaVu Sans' file 2>/dev/null", &listed);
+    if (listed.find(".ttf") == std::string::npos) GTEST_SKIP() << "fontconfig knows no DejaVu Sans";
+    // A copy of the program with no fonts beside it (nor, on a machine without an install, in
+    // the configured data folder) and no source tree to fall back on.
+    const std::string prefix = dir_.file("bare");
+    std::filesystem::create_directories(prefix + "/bin");
+    std::filesystem::copy_file(CliPath(), prefix + "/bin/quillet-cli");
+    std::string stats;
+    ASSERT_EQ(RunCommand(ShellQuote(prefix + "/bin/quillet-cli") + " tree --stats " +
+                             ViewFixture("chapters.fb2"),
+                         &stats),
+              0);
+    EXPECT_EQ(stats.find("fonts: 0"), std::string::npos) << stats;
+    EXPECT_NE(stats.find("fonts: "), std::string::npos) << stats;
+}
+
 }  // namespace
