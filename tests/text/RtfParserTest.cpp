@@ -57,7 +57,8 @@ const SnippetCase kSnippets[] = {
     {"tables-of-the-header",
      "{\\rtf1{\\fonttbl{\\f0\\froman Times;}}{\\colortbl;\\red0\\green0\\blue0;}"
      "{\\stylesheet{\\s1 Heading 1;}}Body\\par}",
-     "the font table, colour table and style sheet give no text"},
+     "the font table, colour table and style sheet give no text; with heading styles in the "
+     "sheet, text before any heading is in no section (no untitled entry of the contents)"},
     {"info",
      "{\\rtf1{\\info{\\title The  Book }{\\author Jane Q Public}{\\operator someone}"
      "{\\creatim\\yr2020}}Text\\par}",
@@ -65,7 +66,7 @@ const SnippetCase kSnippets[] = {
     {"dropped-destinations",
      "{\\rtf1{\\header Page header}{\\footer Page footer}{\\headerl left}Text{\\footnote A "
      "note.}.\\par}",
-     "headers, footers and footnotes give no text"},
+     "headers and footers give no text; a footnote is a note linked from its place"},
     {"ignorable", "{\\rtf1 A{\\*\\unknowndest hidden {\\b also hidden}} B{\\unknownword shown} C}",
      "an unknown word after \\* drops its group; an unknown word alone is skipped"},
     {"unicode",
@@ -87,7 +88,7 @@ const SnippetCase kSnippets[] = {
      "e\\emspace f\\enspace g\\bullet h}",
      "the character words"},
     {"line-tab", "{\\rtf1 first\\line second\\tab third\\page fourth}",
-     "\\line and \\page end the paragraph; \\tab is a space"},
+     "\\line ends the paragraph, \\page too and starts a page; \\tab is a space"},
     {"windows-1252", "{\\rtf1 \\'d0\\'dd\\'de\\'f0\\'fd\\'fe \\'80\\'93x\\'94}",
      "windows-1252 until the document names another code page"},
     {"ansicpg1251", "{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}",
@@ -378,7 +379,8 @@ TEST(RtfMended, UnicodeWordWithoutNumberAppendsNothing) {
 
 TEST(RtfMended, FullGroupStackDoesNotSwitchTheDestination) {
     // Groups fill the stack; the footnote group at the bottom cannot record its destination,
-    // so it keeps the document's (its text shows) and the text after every group is kept.
+    // so it keeps the document's (its text shows) and the text after every group is kept; the
+    // footnote after them is a note again, linked as "1".
     const int depth = kMaxRtfUndoEntries - 1;
     std::string rtf = "{\\rtf1 start ";
     rtf += std::string(static_cast<size_t>(depth), '{');
@@ -387,7 +389,7 @@ TEST(RtfMended, FullGroupStackDoesNotSwitchTheDestination) {
     rtf += " after {\\footnote dropped} end}";
     LogCapture log;
     auto document = ParseRtf(rtf);
-    EXPECT_EQ(BodyText(*document), "start note after end");
+    EXPECT_EQ(BodyText(*document), "start note after 1 end");
     EXPECT_TRUE(log.Contains("groups nested too deeply"));
 }
 

@@ -1,0 +1,127 @@
+#include "engine/text/RtfListTable.h"
+
+#include "engine/core/Limits.h"
+
+namespace {
+
+int ClampLevel(int level) {
+    if (level < 0) return 0;
+    return level < kMaxRtfListLevels ? level : kMaxRtfListLevels - 1;
+}
+
+bool IsRomanLetter(unit16 c) {
+    switch (c) {
+        case 'i':
+        case 'v':
+        case 'x':
+        case 'l':
+        case 'c':
+        case 'I':
+        case 'V':
+        case 'X':
+        case 'L':
+        case 'C':
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+RtfListTable::List* RtfListTable::CurrentList() {
+    return listOpen_ ? &lists_.back() : nullptr;
+}
+
+RtfListTable::Level* RtfListTable::CurrentLevel() {
+    List* list = CurrentList();
+    return list && !list->levels.empty() ? &list->levels.back() : nullptr;
+}
+
+void RtfListTable::BeginList() {
+    listOpen_ = lists_.size() < static_cast<size_t>(kMaxRtfLists);
+    if (listOpen_) lists_.emplace_back();
+}
+
+void RtfListTable::BeginLevel() {
+    List* list = CurrentList();
+    // Levels beyond the deepest are read into the deepest.
+    if (list && list->levels.size() < static_cast<size_t>(kMaxRtfListLevels))
+        list->levels.emplace_back();
+}
+
+void RtfListTable::SetLevelFormat(int format) {
+    if (Level* level = CurrentLevel()) level->format = format;
+}
+
+void RtfListTable::SetLevelStart(int start) {
+    if (Level* level = CurrentLevel()) level->start = start;
+}
+
+void RtfListTable::SetListId(int id) {
+    if (List* list = CurrentList()) list->id = id;
+}
+
+void RtfListTable::BeginOverride() {
+    overrideOpen_ = overrides_.size() < static_cast<size_t>(kMaxRtfLists);
+    if (overrideOpen_) overrides_.emplace_back();
+}
+
+void RtfListTable::SetOverrideListId(int id) {
+    if (overrideOpen_) overrides_.back().listId = id;
+}
+
+void RtfListTable::SetOverrideNumber(int number) {
+    if (overrideOpen_) overrides_.back().number = number;
+}
+
+RtfListItem RtfListTable::ItemOf(int override, int level) const {
+    RtfListItem item;
+    item.isItem = true;
+    item.level = ClampLevel(level);
+    item.list = override;
+    for (const Override& o : overrides_) {
+        if (o.number != override) continue;
+        for (const List& list : lists_) {
+            if (list.id != o.listId || list.levels.empty()) continue;
+            const Level& found =
+                list.levels[static_cast<size_t>(item.level) < list.levels.size()
+                                ? static_cast<size_t>(item.level)
+                                : list.levels.size() - 1];
+            item.format = found.format;
+            item.start = found.start;
+            return item;
+        }
+        break;
+    }
+    return item;  // an override or list the tables lack: a bullet
+}
+
+RtfListItem GuessListItem(const string16& marker) {
+    RtfListItem item;
+    item.isItem = true;
+    item.list = -2;
+    int length = 0;
+    while (length < marker.Length() && marker[length] != '.' && marker[length] != ')' &&
+           marker[length] != ' ' && marker[length] != '\t')
+        ++length;
+    if (length == 0 || length == marker.Length() ||
+        (marker[length] != '.' && marker[length] != ')'))
+        return item;  // no numbering mark: a bullet
+    bool digits = true, roman = true;
+    for (int i = 0; i < length; ++i) {
+        digits = digits && marker[i] >= '0' && marker[i] <= '9';
+        roman = roman && IsRomanLetter(marker[i]);
+    }
+    const unit16 first = marker[0];
+    if (digits) {
+        item.format = RTF_NUMBER_DECIMAL;
+    } else if (roman && length > 1) {
+        item.format = first >= 'a' ? RTF_NUMBER_LOWER_ROMAN : RTF_NUMBER_UPPER_ROMAN;
+    } else if (length == 1 && first >= 'a' && first <= 'z') {
+        item.format = RTF_NUMBER_LOWER_LETTER;
+    } else if (length == 1 && first >= 'A' && first <= 'Z') {
+        item.format = RTF_NUMBER_UPPER_LETTER;
+    }
+    return item;
+}
