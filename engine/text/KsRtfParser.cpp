@@ -704,7 +704,7 @@ int KsRtfParser::EffectiveCodePage() const {
     if (GetProperty(RtfProperty::CodePage) > 0) return GetProperty(RtfProperty::CodePage);
     int language = GetProperty(RtfProperty::Language);
     if (!IsLanguage(language)) language = GetProperty(RtfProperty::DefaultLanguage);
-    if (IsLanguage(language)) return LcidToCodePage(language);
+    if (IsLanguage(language)) return RtfLanguageCodePage(language);
     return 1252;
 }
 

@@ -27,6 +27,38 @@ bool IsRomanLetter(unit16 c) {
     }
 }
 
+int RomanValue(unit16 c) {
+    switch (c | 0x20) {
+        case 'i':
+            return 1;
+        case 'v':
+            return 5;
+        case 'x':
+            return 10;
+        case 'l':
+            return 50;
+        default:
+            return 100;  // 'c'
+    }
+}
+
+// The number a marker of `length` units shows in its format (1 when it shows none).
+int MarkerNumber(const string16& marker, int length, int format) {
+    int value = 0;
+    for (int i = 0; i < length && value < 100000; ++i) {
+        if (format == RTF_NUMBER_DECIMAL) {
+            value = value * 10 + (marker[i] - '0');
+        } else if (format == RTF_NUMBER_LOWER_ROMAN || format == RTF_NUMBER_UPPER_ROMAN) {
+            const int digit = RomanValue(marker[i]);
+            const bool subtract = i + 1 < length && RomanValue(marker[i + 1]) > digit;
+            value += subtract ? -digit : digit;
+        } else {
+            value = (marker[i] | 0x20) - 'a' + 1;
+        }
+    }
+    return value > 0 ? value : 1;
+}
+
 }  // namespace
 
 RtfListTable::List* RtfListTable::CurrentList() {
@@ -122,6 +154,9 @@ RtfListItem GuessListItem(const string16& marker) {
         item.format = RTF_NUMBER_LOWER_LETTER;
     } else if (length == 1 && first >= 'A' && first <= 'Z') {
         item.format = RTF_NUMBER_UPPER_LETTER;
+    } else {
+        return item;
     }
+    item.start = MarkerNumber(marker, length, item.format);
     return item;
 }

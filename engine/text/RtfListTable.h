@@ -72,6 +72,6 @@ private:
 };
 
 // The item a paragraph whose list marker is only text (\pntext, \listtext without list tables)
-// probably is: a digit, letter or roman numeral before a full stop or bracket counts; anything
-// else is a bullet.
+// probably is: a number, letter or roman numeral before a full stop or bracket counts (and gives
+// the list's start, should the item start a list); anything else is a bullet.
 RtfListItem GuessListItem(const string16& marker);

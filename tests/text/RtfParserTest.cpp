@@ -159,6 +159,65 @@ const SnippetCase kSnippets[] = {
     {"field", "{\\rtf1 see {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt the link}}.}",
      "a field shows its result"},
     {"in-table-at-end", "{\\rtf1\\intbl cell text", "a table still open at the end is closed"},
+    {"ansicpg874", "{\\rtf1\\ansi\\ansicpg874 \\'ca\\'c7\\'d1\\'ca\\'b4\\'d5}", "Thai in windows-874"},
+    {"ansicpg1258", "{\\rtf1\\ansi\\ansicpg1258 Vi\\'ea\\'f2t \\'d0\\'e3}",
+     "Vietnamese in windows-1258: a combining tone mark stays after its letter"},
+    {"thai-vietnamese-by-font-and-language",
+     "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset222 Tahoma;}{\\f1\\fcharset163 Arial;}}\\f0 \\'a1 "
+     "{\\f1 \\'d0} {\\plain\\lang1054 \\'a2} {\\plain\\lang1066 \\'fe}}",
+     "the Thai and Vietnamese font character sets and languages"},
+    {"style-headings",
+     "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\outlinelevel0 Chapter Head;}{\\s2 Heading 2,h2;}"
+     "{\\s3\\sbasedon2 My Sub;}{\\*\\cs10 heading 1;}}"
+     "Before.\\par\\pard\\s1 One\\par\\pard Text.\\par\\pard\\s2 One A\\par\\pard\\s3 One B\\par"
+     "\\pard Text.\\par\\pard\\s1 Two\\par\\pard\\s1 Two again\\par\\pard\\s0\\outlinelevel1 Own "
+     "level\\par\\pard\\cs10 Text.\\par\\pard\\qc Centred\\par}",
+     "heading levels by name, by outline level and by the base style nest sections; two "
+     "headings in a row are titles of one section; a character style is no heading; text before "
+     "the first heading is in no section; after a styled heading a centred line is no heading"},
+    {"style-loops",
+     "{\\rtf1{\\stylesheet{\\s1\\sbasedon1 Loop;}{\\s2\\sbasedon3 A;}{\\s3\\sbasedon2 B;}"
+     "{\\s4 heading 12;}}\\pard\\s1 x\\par\\pard\\s2 y\\par\\pard\\s4 z\\par}",
+     "a style based on itself, a loop of styles and a level beyond 9 make no heading"},
+    {"list-table",
+     "{\\rtf1{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23{\\leveltext"
+     "\\'01\\'b7;}}{\\listlevel\\levelnfc4{\\leveltext\\'02\\'01.;}}\\listid100}{\\list{\\listlevel"
+     "\\levelnfc0\\levelstartat3}\\listid200}}{\\*\\listoverridetable{\\listoverride\\listid100"
+     "\\listoverridecount0\\ls1}{\\listoverride\\listid200\\ls2}}"
+     "\\pard Intro.\\par{\\listtext\\'b7\\tab}\\pard\\ls1 Apple\\par"
+     "{\\listtext a.\\tab}\\pard\\ls1\\ilvl1 Red\\par{\\listtext b.\\tab}\\pard\\ls1\\ilvl1 Green\\par"
+     "{\\listtext\\'b7\\tab}\\pard\\ls1 Pear\\par{\\listtext 3.\\tab}\\pard\\ls2 Third\\par"
+     "\\pard After.\\par}",
+     "\\ls paragraphs are items of nested lists in the formats of the list table; the marker "
+     "text is not shown; another list is a list of its own"},
+    {"list-pn",
+     "{\\rtf1{\\pntext\\f0 1.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta.}}"
+     "\\fi-360\\li720 First\\par{\\pntext\\f0 2.\\tab}Second\\par\\pard{\\pntext\\'b7\\tab}{\\*\\pn"
+     "\\pnlvlblt{\\pntxtb\\'b7}}Dot\\par{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvl2\\pnucrm}Deeper\\par"
+     "\\pard Plain.\\par}",
+     "\\pn numbering lasts until \\pard: numbered, bulleted, a level deeper"},
+    {"list-marker-only",
+     "{\\rtf1{\\pntext ii.\\tab}Roman\\par{\\pntext iii.\\tab}More\\par{\\pntext *\\tab}Star\\par"
+     "\\pard Plain\\par}",
+     "without numbering words the marker text tells numbers from bullets"},
+    {"list-override-nowhere", "{\\rtf1{\\listtext\\'b7\\tab}\\pard\\ls7\\ilvl2 Lost\\par}",
+     "an \\ls the tables lack is a bullet; a level without the levels above it still nests"},
+    {"notes",
+     "{\\rtf1 Text{\\super\\chftn}{\\footnote\\pard {\\super\\chftn} Foot {\\b bold}.\\par Second "
+     "para.}and{\\super\\chftn}{\\footnote\\ftnalt\\pard {\\super\\chftn} End note.}.\\par}",
+     "a footnote goes into the notes body and its place gets a note link; an endnote goes after "
+     "the text with an ordinary link"},
+    {"note-in-note", "{\\rtf1 A{\\footnote Outer{\\footnote Inner} rest}.}",
+     "a note inside a note is dropped"},
+    {"metafile",
+     "{\\rtf1{\\pict\\wmetafile8\\picw2540\\pich1270\\picwgoal1440\\pichgoal720 0100}"
+     "{\\pict\\emfblip\\picw100\\pich50\\picscalex200 0100}{\\pict\\wmetafile8 0100}\\par}",
+     "a metafile becomes a placeholder picture of its size (96 by 48 pixels; scaled); without a "
+     "size, nothing"},
+    {"page-break",
+     "{\\rtf1{\\stylesheet{\\s1 heading 1;}}\\pard\\s1 H\\par\\pard One\\page\\pard Two\\page"
+     "\\pard\\s1 Next\\par\\pard End\\page}",
+     "\\page starts the next block on a new page; not before a heading, nor at the end"},
 };
 
 std::string GoldenPath() {
