@@ -51,8 +51,7 @@ void KsRtfDefDestination::SetTableLevel(int level) {
 
 void KsRtfDefDestination::CloseParagraph() {
     if (paragraphOpen_) {
-        // A list item stays open: a list of the next level may go into it.
-        if (!paragraphIsItem_) events_->OnTagClose(u"", u"p");
+        events_->OnTagClose(u"", paragraphIsItem_ ? u"li" : u"p");
         parser_.updateProgress();
         paragraphOpen_ = false;
         paragraphIsItem_ = false;
@@ -119,19 +118,19 @@ void KsRtfDefDestination::OpenListElement(const RtfListItem& item) {
     } else {
         events_->OnTagOpen(u"", u"ul");
     }
-    if (const char16_t* style = ListStyleOf(item.format)) events_->OnAttribute(u"", u"style", style);
+    if (const char16_t* style = ListStyleOf(item.format))
+        events_->OnAttribute(u"", u"style", style);
     if (item.ordered() && item.start != 1) {
         const string16 start = string16::FormatInt(item.start);
         events_->OnAttribute(u"", u"start", start.CStr());
     }
     events_->OnTagBody();
-    lists_.push_back({item.list, item.format, false});
+    lists_.push_back({item.list, item.format});
 }
 
 void KsRtfDefDestination::CloseList() {
     if (lists_.empty()) return;
     const OpenList& list = lists_.back();
-    if (list.itemOpen) events_->OnTagClose(u"", u"li");
     const bool ordered = list.format != RTF_NUMBER_BULLET && list.format != RTF_NUMBER_NONE;
     events_->OnTagClose(u"", ordered ? u"ol" : u"ul");
     lists_.pop_back();
@@ -153,20 +152,11 @@ void KsRtfDefDestination::OpenListItem(const RtfListItem& item) {
     if (lists_.size() == depth &&
         (lists_.back().list != item.list || lists_.back().format != item.format))
         CloseList();
-    if (lists_.size() == depth && lists_.back().itemOpen) {
-        events_->OnTagClose(u"", u"li");
-        lists_.back().itemOpen = false;
-    }
-    while (lists_.size() < depth) {
-        // A level skipped over still needs an item to hold the list inside it.
-        if (!lists_.empty() && !lists_.back().itemOpen) {
-            events_->OnBareTagOpen(u"", u"li");
-            lists_.back().itemOpen = true;
-        }
+    // A deeper list goes into the list around it, after the item before it, as the HTML import
+    // nests lists.
+    while (lists_.size() < depth)
         OpenListElement(item);
-    }
     events_->OnBareTagOpen(u"", u"li");
-    lists_.back().itemOpen = true;
     paragraphOpen_ = true;
     paragraphIsItem_ = true;
     headingAllowed_ = true;

@@ -38,7 +38,6 @@ private:
     struct OpenList {
         int list;    // the list's key (RtfListItem::list)
         int format;  // RtfNumberFormat
-        bool itemOpen;
     };
 
     // The table elements open: 0 none, 1 table, 2 table and row, 3 table, row and cell.
@@ -67,7 +66,7 @@ private:
     std::vector<int> sections_;
     bool headingOpen_ = false;
     bool paragraphOpen_ = false;
-    bool paragraphIsItem_ = false;  // the open paragraph is the text of a list item
+    bool paragraphIsItem_ = false;  // the open paragraph is a list item (`li`)
     bool lastEndedWithSpace_ = false;
     bool headingAllowed_ = true;
     bool headingIsSubtitle_ = false;

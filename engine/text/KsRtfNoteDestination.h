@@ -15,7 +15,9 @@ public:
     ~KsRtfNoteDestination() override;
 
     RtfDestinationKind kind() const override { return RtfDestinationKind::Note; }
-    void OnTableAction(int action, int parameter) override { body_->OnTableAction(action, parameter); }
+    void OnTableAction(int action, int parameter) override {
+        body_->OnTableAction(action, parameter);
+    }
     void OnAction(RtfAction action) override { body_->OnAction(action); }
     void OnText(const unit16* text, int length, int flags) override {
         body_->OnText(text, length, flags);

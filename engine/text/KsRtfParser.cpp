@@ -350,9 +350,8 @@ void KsRtfParser::Dispatch(const char* name, int length, bool hasParameter, int 
             break;
         case RtfWordKind::Property: {
             const RtfProperty property = static_cast<RtfProperty>(word->value);
-            SetProperty(property, StoredPropertyValue(property, hasParameter
-                                                                   ? parameter
-                                                                   : word->defaultParameter));
+            SetProperty(property, StoredPropertyValue(
+                                      property, hasParameter ? parameter : word->defaultParameter));
             break;
         }
         case RtfWordKind::FixedProperty:
@@ -477,7 +476,7 @@ void KsRtfParser::ResetParagraphProperties() {
     for (RtfProperty property :
          {RtfProperty::Bold, RtfProperty::Italic, RtfProperty::Subscript, RtfProperty::Superscript,
           RtfProperty::InTable, RtfProperty::Alignment, RtfProperty::Style,
-         RtfProperty::OutlineLevel, RtfProperty::ListOverride, RtfProperty::ListLevel})
+          RtfProperty::OutlineLevel, RtfProperty::ListOverride, RtfProperty::ListLevel})
         SetProperty(property, 0);
     SetProperty(RtfProperty::Language, GetProperty(RtfProperty::DefaultLanguage));
     // The \pn numbering of the text ends here (a \pard inside a marker or note group does not
@@ -502,7 +501,7 @@ RtfListItem KsRtfParser::TakeListItem() {
         item = listTable_.ItemOf(override, GetProperty(RtfProperty::ListLevel));
     } else if (numbering_.active) {
         item.isItem = true;
-        item.level = numbering_.level < 0 ? 0
+        item.level = numbering_.level < 0                   ? 0
                      : numbering_.level < kMaxRtfListLevels ? numbering_.level
                                                             : kMaxRtfListLevels - 1;
         item.format = numbering_.bullet ? RTF_NUMBER_BULLET : numbering_.format;
@@ -523,7 +522,8 @@ void KsRtfParser::SetListMarker(const string16& marker) {
 
 void KsRtfParser::AddNote(bool endnote, std::unique_ptr<RtfEventRecorder> events) {
     if (!events || events->overflowed()) {
-        if (!notesDroppedLogged_) LogWarn("RTF: notes beyond %d units of text dropped", kMaxRtfNoteUnits);
+        if (!notesDroppedLogged_)
+            LogWarn("RTF: notes beyond %d units of text dropped", kMaxRtfNoteUnits);
         notesDroppedLogged_ = true;
         return;
     }

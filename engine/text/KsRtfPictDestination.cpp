@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int64_t kTwipsPerPixel = 15;          // 1440 a inch, 96 pixels a inch
-constexpr int64_t kHimetricPerInch = 2540;      // hundredths of a millimetre
+constexpr int64_t kTwipsPerPixel = 15;      // 1440 a inch, 96 pixels a inch
+constexpr int64_t kHimetricPerInch = 2540;  // hundredths of a millimetre
 constexpr int64_t kPixelsPerInch = 96;
 
 int ClampPixels(int64_t pixels) {

@@ -61,23 +61,23 @@ enum RtfStyleKind : int {
 // Words that only some destinations act on (the list tables, paragraph numbering, notes and
 // pictures); the parser hands them to the destination in force.
 enum class RtfStructureWord : uint8_t {
-    List,            // \list: a list definition starts
-    ListLevel,       // \listlevel: a level of that list starts
-    ListId,          // \listid
-    LevelFormat,     // \levelnfc, \levelnfcn: an RtfNumberFormat
-    LevelStart,      // \levelstartat
-    ListOverride,    // \listoverride: an override starts
-    OverrideNumber,  // \ls (also a paragraph property)
-    NumberingLevel,  // \pnlvlN
-    NumberingBullet, // \pnlvlblt
-    NumberingBody,   // \pnlvlbody
-    NumberingFormat, // \pndec, \pnucrm, ... (the format is the parameter)
-    NumberingStart,  // \pnstart
-    Endnote,         // \ftnalt: the note being read is an endnote
-    PictureWidth,    // \picwgoal, in twips
-    PictureHeight,   // \pichgoal, in twips
-    PictureScaleX,   // \picscalex, in percent
-    PictureScaleY,   // \picscaley, in percent
+    List,              // \list: a list definition starts
+    ListLevel,         // \listlevel: a level of that list starts
+    ListId,            // \listid
+    LevelFormat,       // \levelnfc, \levelnfcn: an RtfNumberFormat
+    LevelStart,        // \levelstartat
+    ListOverride,      // \listoverride: an override starts
+    OverrideNumber,    // \ls (also a paragraph property)
+    NumberingLevel,    // \pnlvlN
+    NumberingBullet,   // \pnlvlblt
+    NumberingBody,     // \pnlvlbody
+    NumberingFormat,   // \pndec, \pnucrm, ... (the format is the parameter)
+    NumberingStart,    // \pnstart
+    Endnote,           // \ftnalt: the note being read is an endnote
+    PictureWidth,      // \picwgoal, in twips
+    PictureHeight,     // \pichgoal, in twips
+    PictureScaleX,     // \picscalex, in percent
+    PictureScaleY,     // \picscaley, in percent
     PictureWidthRaw,   // \picw: pixels, or hundredths of a millimetre for a metafile
     PictureHeightRaw,  // \pich
 };
@@ -95,20 +95,20 @@ enum RtfNumberFormat : int {
 
 // What a destination word makes of its group.
 enum class RtfDestinationKind : uint8_t {
-    Null,         // the group's text is dropped (font table, header, footer, ...)
-    Picture,      // the group holds a picture
-    Info,         // the document information; its title and author are kept
-    InfoField,    // a field of the document information (with an RtfInfoField value)
-    IgnoreOn,     // \upr: the ANSI alternative of a Unicode text follows
-    IgnoreOff,    // \ud: the Unicode text itself
-    Transparent,  // the group belongs to the destination around it (\shppict)
-    Document,     // the document's own text (no word names it)
-    StyleSheet,   // \stylesheet: the styles' names, numbers and levels are kept
-    Note,         // \footnote: a footnote (or, with \ftnalt, an endnote)
-    ListTable,    // \listtable: the list definitions
+    Null,               // the group's text is dropped (font table, header, footer, ...)
+    Picture,            // the group holds a picture
+    Info,               // the document information; its title and author are kept
+    InfoField,          // a field of the document information (with an RtfInfoField value)
+    IgnoreOn,           // \upr: the ANSI alternative of a Unicode text follows
+    IgnoreOff,          // \ud: the Unicode text itself
+    Transparent,        // the group belongs to the destination around it (\shppict)
+    Document,           // the document's own text (no word names it)
+    StyleSheet,         // \stylesheet: the styles' names, numbers and levels are kept
+    Note,               // \footnote: a footnote (or, with \ftnalt, an endnote)
+    ListTable,          // \listtable: the list definitions
     ListOverrideTable,  // \listoverridetable: which list each \ls number uses
-    ListText,     // \listtext, \pntext: the list marker as text, for readers without lists
-    Numbering,    // \pn: the paragraph numbering of readers before list tables
+    ListText,           // \listtext, \pntext: the list marker as text, for readers without lists
+    Numbering,          // \pn: the paragraph numbering of readers before list tables
 };
 
 enum RtfInfoField : int { RTF_INFO_TITLE = 0, RTF_INFO_AUTHOR = 1 };

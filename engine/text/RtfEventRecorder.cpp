@@ -56,8 +56,8 @@ void RtfEventRecorder::OnText(const unit16* text, int length, int flags) {
 
 void RtfEventRecorder::Replay(KsXMLParserCallback* to, const string16& lead) const {
     bool leadPending = !lead.Empty();
-    if (leadPending && (events_.empty() || events_.front().kind != Kind::Open ||
-                        !(events_.front().name == "p"))) {
+    if (leadPending &&
+        (events_.empty() || events_.front().kind != Kind::Open || !(events_.front().name == "p"))) {
         to->OnBareTagOpen(u"", u"p");
         WriteLead(to, lead);
         to->OnTagClose(u"", u"p");

@@ -116,10 +116,9 @@ RtfListItem RtfListTable::ItemOf(int override, int level) const {
         if (o.number != override) continue;
         for (const List& list : lists_) {
             if (list.id != o.listId || list.levels.empty()) continue;
-            const Level& found =
-                list.levels[static_cast<size_t>(item.level) < list.levels.size()
-                                ? static_cast<size_t>(item.level)
-                                : list.levels.size() - 1];
+            const Level& found = list.levels[static_cast<size_t>(item.level) < list.levels.size()
+                                                 ? static_cast<size_t>(item.level)
+                                                 : list.levels.size() - 1];
             item.format = found.format;
             item.start = found.start;
             return item;

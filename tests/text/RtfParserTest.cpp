@@ -159,7 +159,8 @@ const SnippetCase kSnippets[] = {
     {"field", "{\\rtf1 see {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt the link}}.}",
      "a field shows its result"},
     {"in-table-at-end", "{\\rtf1\\intbl cell text", "a table still open at the end is closed"},
-    {"ansicpg874", "{\\rtf1\\ansi\\ansicpg874 \\'ca\\'c7\\'d1\\'ca\\'b4\\'d5}", "Thai in windows-874"},
+    {"ansicpg874", "{\\rtf1\\ansi\\ansicpg874 \\'ca\\'c7\\'d1\\'ca\\'b4\\'d5}",
+     "Thai in windows-874"},
     {"ansicpg1258", "{\\rtf1\\ansi\\ansicpg1258 Vi\\'ea\\'f2t \\'d0\\'e3}",
      "Vietnamese in windows-1258: a combining tone mark stays after its letter"},
     {"thai-vietnamese-by-font-and-language",
@@ -185,13 +186,15 @@ const SnippetCase kSnippets[] = {
      "\\levelnfc0\\levelstartat3}\\listid200}}{\\*\\listoverridetable{\\listoverride\\listid100"
      "\\listoverridecount0\\ls1}{\\listoverride\\listid200\\ls2}}"
      "\\pard Intro.\\par{\\listtext\\'b7\\tab}\\pard\\ls1 Apple\\par"
-     "{\\listtext a.\\tab}\\pard\\ls1\\ilvl1 Red\\par{\\listtext b.\\tab}\\pard\\ls1\\ilvl1 Green\\par"
+     "{\\listtext a.\\tab}\\pard\\ls1\\ilvl1 Red\\par{\\listtext b.\\tab}\\pard\\ls1\\ilvl1 "
+     "Green\\par"
      "{\\listtext\\'b7\\tab}\\pard\\ls1 Pear\\par{\\listtext 3.\\tab}\\pard\\ls2 Third\\par"
      "\\pard After.\\par}",
      "\\ls paragraphs are items of nested lists in the formats of the list table; the marker "
      "text is not shown; another list is a list of its own"},
     {"list-pn",
-     "{\\rtf1{\\pntext\\f0 1.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta.}}"
+     "{\\rtf1{\\pntext\\f0 "
+     "1.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta.}}"
      "\\fi-360\\li720 First\\par{\\pntext\\f0 2.\\tab}Second\\par\\pard{\\pntext\\'b7\\tab}{\\*\\pn"
      "\\pnlvlblt{\\pntxtb\\'b7}}Dot\\par{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvl2\\pnucrm}Deeper\\par"
      "\\pard Plain.\\par}",
@@ -488,6 +491,50 @@ TEST(RtfMended, LongTextRunKeepsItsParagraph) {
     const string16 first = section->childAt(0)->text();
     EXPECT_EQ(first.Length(), static_cast<int32_t>(words.size()) + 4);
     EXPECT_EQ(U8(section->childAt(1)->text()), "next");
+}
+
+TEST(RtfMended, TenThousandNestedGroupsKeepTheirNoteAndList) {
+    // Deep groups stay within the group stack: the note and the list item inside them are read.
+    std::string rtf = "{\\rtf1 start\\par ";
+    rtf += std::string(10000, '{');
+    rtf += "{\\pntext 1.\\tab}item{\\footnote deep}";
+    rtf += std::string(10000, '}');
+    rtf += "\\par\\pard end}";
+    auto document = ParseRtf(rtf);
+    EXPECT_EQ(BodyTree(*document),
+              "<section>\n"
+              "  <p>start</p>\n"
+              "  <ol>\n"
+              "    <li>\n"
+              "      \"item\"\n"
+              "      <a href=\"#n1\" type=\"note\">1</a>\n"
+              "    </li>\n"
+              "  </ol>\n"
+              "  <p>end</p>\n"
+              "</section>\n");
+}
+
+TEST(RtfDocument, MetafileIsAPlaceholderOfItsSize) {
+    struct Case {
+        const char* words;
+        int width, height;
+    };
+    // Desired size in twips (15 a pixel), else the stored size in hundredths of a millimetre;
+    // scaled in percent; bounded on each side.
+    for (const Case& c :
+         {Case{"\\wmetafile8\\picw2540\\pich1270\\picwgoal1440\\pichgoal720", 96, 48},
+          Case{"\\emfblip\\picw2540\\pich5080", 96, 192},
+          Case{"\\wmetafile8\\picwgoal1500\\pichgoal1500\\picscalex50", 50, 100},
+          Case{"\\emfblip\\picwgoal2147483647\\pichgoal15", kMaxRtfPlaceholderPixels, 1}}) {
+        auto document = ParseRtf(std::string("{\\rtf1{\\pict") + c.words + " 0100}\\par}");
+        KsImageSourceRef source = document->getObjectImageSource(U16("@blob#image0.png"));
+        ASSERT_TRUE(source) << c.words;
+        EXPECT_EQ(source->GetWidth(), c.width) << c.words;
+        EXPECT_EQ(source->GetHeight(), c.height) << c.words;
+        CollectingCallback decoded;
+        EXPECT_TRUE(source->Decode(&decoded)) << c.words;
+        EXPECT_EQ(decoded.outcome, KsDecodeOutcome::Finished) << c.words;
+    }
 }
 
 // --- Format check and the control word table ------------------------------------------------
