@@ -221,11 +221,11 @@ void KsRtfDefDestination::OnText(const unit16* text, int length, int flags) {
     const bool inTable = parser_.GetProperty(RtfProperty::InTable) != 0;
     if (run.Empty()) {
         // A paragraph of nothing but blanks is an empty line; blanks inside a paragraph, a
-        // list or a table are nothing.
-        if (!paragraphOpen_ && !inTable && tableLevel_ == 0 && lists_.empty()) {
+        // list or a table are nothing, and so are blank lines where a page break is to come.
+        if (!paragraphOpen_ && !inTable && tableLevel_ == 0 && lists_.empty() &&
+            !pageBreakPending_) {
             if (mode_ == RtfTextMode::Document) parser_.BeginBody();
             EnsureSection();
-            EmitPageBreak();
             events_->OnEmptyTag(u"", u"empty-line");
         }
         return;

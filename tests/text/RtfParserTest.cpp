@@ -218,9 +218,10 @@ const SnippetCase kSnippets[] = {
      "a metafile becomes a placeholder picture of its size (96 by 48 pixels; scaled); without a "
      "size, nothing"},
     {"page-break",
-     "{\\rtf1{\\stylesheet{\\s1 heading 1;}}\\pard\\s1 H\\par\\pard One\\page\\pard Two\\page"
+     "{\\rtf1{\\stylesheet{\\s1 heading 1;}}\\pard\\s1 H\\par\\pard One\\page{ }\\pard Two\\page"
      "\\pard\\s1 Next\\par\\pard End\\page}",
-     "\\page starts the next block on a new page; not before a heading, nor at the end"},
+     "\\page starts the next block on a new page; not before a heading, nor at the end; blank "
+     "lines where a page break is to come are dropped"},
 };
 
 std::string GoldenPath() {
