@@ -521,13 +521,17 @@ void KsRtfParser::SetListMarker(const string16& marker) {
 }
 
 void KsRtfParser::AddNote(bool endnote, std::unique_ptr<RtfEventRecorder> events) {
-    if (!events || events->overflowed()) {
+    // Every note costs its link and elements besides its text, so that empty notes are bounded
+    // too.
+    constexpr int kNoteOverheadUnits = 64;
+    if (!events || events->overflowed() ||
+        events->usedUnits() + kNoteOverheadUnits > kMaxRtfNoteUnits - noteUnits_) {
         if (!notesDroppedLogged_)
             LogWarn("RTF: notes beyond %d units of text dropped", kMaxRtfNoteUnits);
         notesDroppedLogged_ = true;
         return;
     }
-    noteUnits_ += events->usedUnits();
+    noteUnits_ += events->usedUnits() + kNoteOverheadUnits;
     std::vector<Note>& notes = endnote ? endnotes_ : footnotes_;
     const int number = static_cast<int>(notes.size()) + 1;
     notes.push_back({number, std::move(events)});

@@ -71,11 +71,13 @@ RtfListTable::Level* RtfListTable::CurrentLevel() {
 }
 
 void RtfListTable::BeginList() {
+    indexed_ = false;
     listOpen_ = lists_.size() < static_cast<size_t>(kMaxRtfLists);
     if (listOpen_) lists_.emplace_back();
 }
 
 void RtfListTable::BeginLevel() {
+    indexed_ = false;
     List* list = CurrentList();
     // Levels beyond the deepest are read into the deepest.
     if (list && list->levels.size() < static_cast<size_t>(kMaxRtfListLevels))
@@ -91,20 +93,34 @@ void RtfListTable::SetLevelStart(int start) {
 }
 
 void RtfListTable::SetListId(int id) {
+    indexed_ = false;
     if (List* list = CurrentList()) list->id = id;
 }
 
 void RtfListTable::BeginOverride() {
+    indexed_ = false;
     overrideOpen_ = overrides_.size() < static_cast<size_t>(kMaxRtfLists);
     if (overrideOpen_) overrides_.emplace_back();
 }
 
 void RtfListTable::SetOverrideListId(int id) {
+    indexed_ = false;
     if (overrideOpen_) overrides_.back().listId = id;
 }
 
 void RtfListTable::SetOverrideNumber(int number) {
+    indexed_ = false;
     if (overrideOpen_) overrides_.back().number = number;
+}
+
+void RtfListTable::BuildIndex() const {
+    indexed_ = true;
+    overrideByNumber_.clear();
+    listById_.clear();
+    for (size_t i = 0; i < overrides_.size(); ++i)
+        overrideByNumber_.emplace(overrides_[i].number, i);
+    for (size_t i = 0; i < lists_.size(); ++i)
+        if (!lists_[i].levels.empty()) listById_.emplace(lists_[i].id, i);
 }
 
 RtfListItem RtfListTable::ItemOf(int override, int level) const {
@@ -112,20 +128,18 @@ RtfListItem RtfListTable::ItemOf(int override, int level) const {
     item.isItem = true;
     item.level = ClampLevel(level);
     item.list = override;
-    for (const Override& o : overrides_) {
-        if (o.number != override) continue;
-        for (const List& list : lists_) {
-            if (list.id != o.listId || list.levels.empty()) continue;
-            const Level& found = list.levels[static_cast<size_t>(item.level) < list.levels.size()
-                                                 ? static_cast<size_t>(item.level)
-                                                 : list.levels.size() - 1];
-            item.format = found.format;
-            item.start = found.start;
-            return item;
-        }
-        break;
-    }
-    return item;  // an override or list the tables lack: a bullet
+    if (!indexed_) BuildIndex();
+    const auto o = overrideByNumber_.find(override);
+    if (o == overrideByNumber_.end()) return item;  // an override the tables lack: a bullet
+    const auto l = listById_.find(overrides_[o->second].listId);
+    if (l == listById_.end()) return item;  // a list the tables lack: a bullet
+    const List& list = lists_[l->second];
+    const size_t at = static_cast<size_t>(item.level) < list.levels.size()
+                          ? static_cast<size_t>(item.level)
+                          : list.levels.size() - 1;
+    item.format = list.levels[at].format;
+    item.start = list.levels[at].start;
+    return item;
 }
 
 RtfListItem GuessListItem(const string16& marker) {

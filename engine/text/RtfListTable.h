@@ -64,11 +64,17 @@ private:
     };
     List* CurrentList();
     Level* CurrentLevel();
+    // Indexes the overrides by number and the lists by id (the first of each), so that a
+    // paragraph's lookup does not walk the tables.
+    void BuildIndex() const;
 
     std::vector<List> lists_;
     std::vector<Override> overrides_;
     bool listOpen_ = false;      // the last \list was kept
     bool overrideOpen_ = false;  // the last \listoverride was kept
+    mutable bool indexed_ = false;
+    mutable std::unordered_map<int, size_t> overrideByNumber_;
+    mutable std::unordered_map<int, size_t> listById_;
 };
 
 // The item a paragraph whose list marker is only text (\pntext, \listtext without list tables)

@@ -515,6 +515,29 @@ TEST(RtfMended, TenThousandNestedGroupsKeepTheirNoteAndList) {
               "</section>\n");
 }
 
+TEST(RtfMended, NotesBeyondTheirBoundAreDroppedWithALogLine) {
+    // Notes are kept until the text is done: their text is bounded, and so is their number. The
+    // second long note is dropped; the empty one after it still fits.
+    const std::string half(static_cast<size_t>(kMaxRtfNoteUnits / 2), 'a');
+    LogCapture log;
+    auto document = ParseRtf("{\\rtf1 x{\\footnote " + half + "}y{\\footnote " + half + "}z" +
+                             "{\\footnote}" + "\\par}");
+    EXPECT_EQ(BodyText(*document), "x1yz2");
+    ldomNode* notes =
+        ldomPosition::fromString(document.get(), string16("/FictionBook/body[2]")).getNode();
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->childCount(), 2);
+    EXPECT_TRUE(log.Contains("notes beyond"));
+    std::string many = "{\\rtf1 ";
+    for (int i = 0; i < kMaxRtfNoteUnits / 64 + 10; ++i)
+        many += "{\\footnote}";
+    auto empties = ParseRtf(many + "}");
+    ldomNode* emptyNotes =
+        ldomPosition::fromString(empties.get(), string16("/FictionBook/body[2]")).getNode();
+    ASSERT_NE(emptyNotes, nullptr);
+    EXPECT_EQ(emptyNotes->childCount(), kMaxRtfNoteUnits / 64);
+}
+
 TEST(RtfDocument, MetafileIsAPlaceholderOfItsSize) {
     struct Case {
         const char* words;
