@@ -176,6 +176,14 @@ void KsRtfDefDestination::EnsureParagraph(bool centred, bool separator) {
         const int level = document ? parser_.ParagraphHeadingLevel() : 0;
         if (level > 0) {
             OpenStyledHeading(level);
+            // A numbered heading keeps its number: the reader draws no markers in titles.
+            if (!item.marker.Empty()) {
+                string16 number = item.marker;
+                number.CollapseSpaces(SpaceCollapse::None);
+                number.Append(u' ');
+                events_->OnText(number.CStr(), number.Length(), 0);
+                lastEndedWithSpace_ = true;
+            }
             return;
         }
         if (item.isItem) {

@@ -51,6 +51,7 @@ private:
     void CloseSections(int depth);
     // Opens the table cell or the paragraph (heading, list item) that text and pictures go into.
     void EnsureParagraph(bool centred, bool separator);
+    // Opens the section and title of a heading, and the title's paragraph.
     void OpenStyledHeading(int level);
     void OpenListItem(const RtfListItem& item);
     void OpenListElement(const RtfListItem& item);

@@ -510,6 +510,7 @@ RtfListItem KsRtfParser::TakeListItem() {
     } else if (hasListMarker_) {
         item = GuessListItem(listMarker_);
     }
+    if (hasListMarker_) item.marker = listMarker_;
     hasListMarker_ = false;
     listMarker_.Clear();
     return item;

@@ -14,7 +14,8 @@ struct RtfListItem {
     int level = 0;
     int format = RTF_NUMBER_BULLET;  // RtfNumberFormat
     int start = 1;
-    int list = 0;  // the \ls number, or a negative key for numbering without list tables
+    int list = 0;     // the \ls number, or a negative key for numbering without list tables
+    string16 marker;  // the marker as text (\listtext, \pntext), when the paragraph has one
 
     bool ordered() const { return format != RTF_NUMBER_BULLET && format != RTF_NUMBER_NONE; }
 };

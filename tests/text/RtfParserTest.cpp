@@ -180,6 +180,10 @@ const SnippetCase kSnippets[] = {
      "{\\rtf1{\\stylesheet{\\s1\\sbasedon1 Loop;}{\\s2\\sbasedon3 A;}{\\s3\\sbasedon2 B;}"
      "{\\s4 heading 12;}}\\pard\\s1 x\\par\\pard\\s2 y\\par\\pard\\s4 z\\par}",
      "a style based on itself, a loop of styles and a level beyond 9 make no heading"},
+    {"numbered-heading",
+     "{\\rtf1{\\stylesheet{\\s1 heading 1;}}{\\listtext 1.\\tab}\\pard\\s1\\ls1 Intro\\par"
+     "\\pard Text.\\par}",
+     "a numbered heading keeps its number as text"},
     {"list-table",
      "{\\rtf1{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23{\\leveltext"
      "\\'01\\'b7;}}{\\listlevel\\levelnfc4{\\leveltext\\'02\\'01.;}}\\listid100}{\\list{\\listlevel"
