@@ -8,7 +8,6 @@
 #include "engine/core/Limits.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringConvert.h"
-#include "shell/BookExtensions.h"
 #include "shell/DocViewDriver.h"
 
 namespace {
@@ -22,7 +21,6 @@ CPagorelDoc::CPagorelDoc() : view_(MakeRef<KsDocView>(kColourBitsPerPixel)) {}
 
 CPagorelDoc::OpenResult CPagorelDoc::OnOpenDocument(const std::string& path, int viewWidth,
                                                     int viewHeight, KsViewMode mode) {
-    if (!IsAcceptedBookPath(path)) return OpenResult::Refused;
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error) || access(path.c_str(), R_OK) != 0)
         return OpenResult::Missing;
@@ -39,8 +37,14 @@ CPagorelDoc::OpenResult CPagorelDoc::OnOpenDocument(const std::string& path, int
     driver.Resize(viewWidth, viewHeight);
     driver.SetPageMode(mode == KsViewMode::Pages);
     (void)view->applySettings(*readerSettings);
-    // A book that cannot be read still opens: the view then holds its error document.
-    (void)view->LoadDocument(Utf8ToString16(path.c_str()));
+    // A book that cannot be read still opens: the view then holds its error document, whose
+    // title is the reason.
+    const bool loaded = view->LoadDocument(Utf8ToString16(path.c_str()));
+    loadError_.clear();
+    if (!loaded) {
+        loadError_ = String16ToUtf8(view->getDocProps()->readTextOr("doc.title", "")).CStr();
+        if (loadError_.empty()) loadError_ = "the file cannot be read";
+    }
     // The one layout, for the size and mode set above.
     driver.LayOut();
     // Back to the last place read; a place that no longer names a node leaves the book at its
@@ -49,7 +53,18 @@ CPagorelDoc::OpenResult CPagorelDoc::OnOpenDocument(const std::string& path, int
     view->setLoadingCallback(nullptr);
     view_ = view;
     pathName_ = path;
-    return OpenResult::Opened;
+    return loaded ? OpenResult::Opened : OpenResult::Unreadable;
+}
+
+void CPagorelDoc::CloseBook() {
+    OnCloseDocument();
+    KsRef<TnPropContainer> readerSettings = CreatePropContainer();
+    view_->getReaderSettings(*readerSettings);
+    KsRef<KsDocView> view = MakeRef<KsDocView>(kColourBitsPerPixel);
+    (void)view->applySettings(*readerSettings);
+    view_ = view;
+    pathName_.clear();
+    loadError_.clear();
 }
 
 bool CPagorelDoc::UseReadingHistory(const std::string& path, std::string& problem) {
@@ -89,6 +104,11 @@ bool CPagorelDoc::IsLoaded() const {
 }
 
 std::string CPagorelDoc::GetTitle() const {
+    if (loadError_.empty() && view_->getDocument()) {
+        const std::string title =
+            String16ToUtf8(view_->getDocProps()->readTextOr("doc.title", "")).CStr();
+        if (!title.empty()) return title;
+    }
     const size_t slash = pathName_.find_last_of('/');
     return slash == std::string::npos ? pathName_ : pathName_.substr(slash + 1);
 }
