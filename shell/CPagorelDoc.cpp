@@ -15,6 +15,9 @@ namespace {
 // Page images in the colour draw buffer.
 constexpr int kColourBitsPerPixel = -1;
 
+// The error page's title when the engine made none.
+constexpr char kNoBookFound[] = "ERROR: No book found in the file, or the file is damaged";
+
 }  // namespace
 
 CPagorelDoc::CPagorelDoc() : view_(MakeRef<KsDocView>(kColourBitsPerPixel)) {}
@@ -41,6 +44,10 @@ CPagorelDoc::OpenResult CPagorelDoc::OnOpenDocument(const std::string& path, int
     // title is the reason.
     const bool loaded = view->LoadDocument(Utf8ToString16(path.c_str()));
     loadError_.clear();
+    // A file the engine finds no book in (an archive without one, a damaged archive) leaves the
+    // view empty: the reader sees an error page all the same, never a blank window.
+    if (!loaded && !view->getDocument())
+        view->makeMessageDocument(string16(kNoBookFound), string16("Cannot open document"));
     if (!loaded) {
         loadError_ = String16ToUtf8(view->getDocProps()->readTextOr("doc.title", "")).CStr();
         if (loadError_.empty()) loadError_ = "the file cannot be read";

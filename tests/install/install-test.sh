@@ -92,6 +92,18 @@ open_in_window() {  # open_in_window BOOK TITLE
     reader_pid=""
     [ $found -eq 0 ] || { tail -5 "$trace"; return 1; }
 }
+# Without the trace the window prints nothing: no fonts listed, no toolkit debug messages.
+quiet_window() {
+    local out=$work/quiet-out err=$work/quiet-err
+    HOME=$work/home DISPLAY=":$display" "$prefix/bin/quillet" "$work/book.epub" >"$out" 2>"$err" &
+    reader_pid=$!
+    sleep 3
+    kill "$reader_pid" 2>/dev/null || true
+    wait "$reader_pid" 2>/dev/null || true
+    reader_pid=""
+    [ ! -s "$out" ] || { echo "standard output:"; cat "$out"; return 1; }
+    ! grep -i "debug" "$err"
+}
 if command -v Xvfb >/dev/null; then
     exec 3>"$work/display"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
@@ -102,6 +114,7 @@ if command -v Xvfb >/dev/null; then
     check "the window opens the EPUB" open_in_window "$work/book.epub" "The Installed Test Book"
     check "the window opens the renamed MOBI" \
         open_in_window "$work/renamed.bin" "Alice's Adventures in Wonderland"
+    check "the window keeps quiet" quiet_window
     check "the window registered nothing with the desktop" \
         test ! -e "$work/home/.local/share/applications"
 fi

@@ -60,6 +60,23 @@ TEST(CPagorelDoc, ADamagedBookIsLoadedAsItsErrorDocumentWithTheReason) {
     EXPECT_EQ(doc.GetTitle(), "damaged.mobi");
 }
 
+TEST(CPagorelDoc, AnArchiveWithoutABookShowsAnErrorPageToo) {
+    TempDir dir;
+    // A ZIP cut in the middle, and an empty file: the engine builds no document for them.
+    const std::string zip = "PK\x03\x04\x14\x00\x00\x00\x08\x00" + std::string(20, '\x01');
+    ASSERT_TRUE(WriteFileBytes(dir.file("cut.fb2.zip"), zip));
+    ASSERT_TRUE(WriteFileBytes(dir.file("empty"), ""));
+    for (const char* name : {"cut.fb2.zip", "empty"}) {
+        CPagorelDoc doc;
+        EXPECT_EQ(doc.OnOpenDocument(dir.file(name), 600, 800),
+                  CPagorelDoc::OpenResult::Unreadable)
+            << name;
+        EXPECT_TRUE(doc.IsLoaded()) << name;
+        EXPECT_FALSE(doc.LoadError().empty()) << name;
+        EXPECT_EQ(doc.GetTitle(), name);
+    }
+}
+
 TEST(CPagorelDoc, ClosingTheBookEmptiesTheViewAndKeepsTheSettings) {
     CPagorelDoc doc;
     ASSERT_EQ(doc.OnOpenDocument(SampleBook(), 600, 800), CPagorelDoc::OpenResult::Opened);

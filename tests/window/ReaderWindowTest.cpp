@@ -80,6 +80,19 @@ TEST(ReaderWindow, AnUnreadableBookSaysWhyAndStaysOutOfTheRecentFiles) {
         << ReadFileBytes(window.ProfilePath());
 }
 
+TEST(ReaderWindow, ACutArchiveShowsAnErrorPageNotABlankWindow) {
+    ReaderWindow window;
+    const std::string cut = window.Home().file("cut.fb2.zip");
+    ASSERT_TRUE(WriteFileBytes(cut, "PK\x03\x04\x14\x00\x00\x00\x08\x00" + std::string(20, '\x01')));
+    ASSERT_TRUE(window.Start({cut}));
+    const auto trace = window.WaitForTrace(TitleIs("cut.fb2.zip - Quillet"));
+    ASSERT_TRUE(trace);
+    EXPECT_EQ(trace->status.rfind("Cannot open the book: ", 0), 0u) << trace->status;
+    EXPECT_EQ(trace->pages, 1);
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+    EXPECT_EQ(ReadFileBytes(window.ProfilePath()).find("cut.fb2.zip"), std::string::npos);
+}
+
 // Opens a file through File > Open: Ctrl+O, the path typed into the dialog's location field.
 void OpenThroughTheDialog(ReaderWindow& window, const std::string& path) {
     ASSERT_TRUE(window.Focus());
