@@ -44,8 +44,8 @@ std::string HelpText() {
 }
 
 std::string AboutText(const std::string& readmePath) {
-    std::string text = std::string("Quillet ") + kAppVersion + "\n\n" +
-                       "An e-book reader.\n\n" + "Licence: " + kAppLicence + "\n";
+    std::string text = std::string("Quillet ") + kAppVersion + "\n\n" + "An e-book reader.\n\n" +
+                       "Licence: " + kAppLicence + "\n";
     if (!readmePath.empty()) text += "\nRead me: " + readmePath + "\n";
     return text;
 }

@@ -6,9 +6,9 @@
 
 #include "engine/graphics/KsFontManager.h"
 #include "engine/view/DocViewCommands.h"
+#include "shell/AppInfo.h"
 #include "shell/BookExtensions.h"
 #include "shell/BookmarkMenu.h"
-#include "shell/AppInfo.h"
 #include "shell/CInfoDlg.h"
 #include "shell/CMainFrame.h"
 #include "shell/CPagorelDoc.h"
@@ -81,8 +81,8 @@ bool CPagorelApp::InitInstance(const std::vector<std::string>& arguments) {
     const ReaderFolders folders = PrepareFolders();
 
     // The profile is quillet.conf in the reader's config folder.
-    profile_ = std::make_unique<Profile>(
-        folders.config.empty() ? std::string() : ConfigHome(), kProfileName);
+    profile_ = std::make_unique<Profile>(folders.config.empty() ? std::string() : ConfigHome(),
+                                         kProfileName);
     std::vector<std::string> saved;
     for (int i = 0; i < kRecentFileCount; ++i)
         saved.push_back(

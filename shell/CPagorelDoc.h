@@ -23,8 +23,9 @@ public:
     CPagorelDoc();
 
     // Opens a book, whatever its file name: the engine recognises the format by the content. A
-    // missing file never closes the open book. The new view gets the window's size and mode before it loads, and the book is laid
-    // out once, here (its progress going to the loading callback too).
+    // missing file never closes the open book. The new view gets the window's size and mode before
+    // it loads, and the book is laid out once, here (its progress going to the loading callback
+    // too).
     OpenResult OnOpenDocument(const std::string& path, int viewWidth, int viewHeight,
                               KsViewMode mode = KsViewMode::Scroll);
 

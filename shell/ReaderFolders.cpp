@@ -26,7 +26,8 @@ std::vector<FolderMove> OldFolderMoves(const std::string& configHome, const std:
                                        const std::string& dataHome, const ReaderFolders& folders) {
     std::vector<FolderMove> moves;
     if (!configHome.empty() && !folders.config.empty())
-        moves.push_back({Under(configHome, "Marnwick"), folders.config,
+        moves.push_back({Under(configHome, "Marnwick"),
+                         folders.config,
                          {{"Marnwick.conf", std::string(kReaderFolderName) + ".conf"}}});
     if (!stateHome.empty() && !folders.state.empty())
         moves.push_back({Under(stateHome, "Quillet"), folders.state, {}});
@@ -66,8 +67,8 @@ FolderMoveResult MoveOldFolder(const FolderMove& move) {
         }
         fs::rename(entry, target, entryError);
         if (entryError) {
-            result.problems.push_back("cannot move " + entry.string() + " to " +
-                                      target.string() + ": " + entryError.message());
+            result.problems.push_back("cannot move " + entry.string() + " to " + target.string() +
+                                      ": " + entryError.message());
             continue;
         }
         ++result.moved;

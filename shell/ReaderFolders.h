@@ -36,7 +36,7 @@ std::vector<FolderMove> OldFolderMoves(const std::string& configHome, const std:
 
 struct FolderMoveResult {
     int moved = 0;  // files
-    int kept = 0;  // the new folder had an entry of that name: the old one stays where it is
+    int kept = 0;   // the new folder had an entry of that name: the old one stays where it is
     std::vector<std::string> problems;  // one line for each entry that could not be moved
 };
 

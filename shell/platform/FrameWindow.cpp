@@ -430,7 +430,8 @@ bool FrameWindow::SetShortcuts(const std::vector<ShortcutSpec>& shortcuts) {
             understood = false;
             continue;
         }
-        shortcut.ignoreShift = rest.size() == 1 && std::ispunct(static_cast<unsigned char>(rest[0]));
+        shortcut.ignoreShift =
+            rest.size() == 1 && std::ispunct(static_cast<unsigned char>(rest[0]));
         shortcut.commandId = spec.commandId;
         shortcut.onlyFullScreen = spec.onlyFullScreen;
         impl_->shortcuts.push_back(shortcut);

@@ -33,7 +33,8 @@ TEST_P(ParseCommandLineTest, Parses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ParseCommandLineTest,
-    testing::Values(LineCase{{}, Action::Read, ""}, LineCase{{"book.epub"}, Action::Read, "book.epub"},
+    testing::Values(LineCase{{}, Action::Read, ""},
+                    LineCase{{"book.epub"}, Action::Read, "book.epub"},
                     LineCase{{"--help"}, Action::Help, ""}, LineCase{{"-h"}, Action::Help, ""},
                     LineCase{{"book", "--help"}, Action::Help, "book"},
                     LineCase{{"--version"}, Action::Version, ""},
@@ -41,8 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{{"--register-desktop"}, Action::RegisterDesktop, ""},
                     LineCase{{"--register-desktop", "book"}, Action::Wrong, "book"},
                     LineCase{{"--", "-odd name"}, Action::Read, "-odd name"},
-                    LineCase{{"-"}, Action::Read, "-"},
-                    LineCase{{"--nope"}, Action::Wrong, ""},
+                    LineCase{{"-"}, Action::Read, "-"}, LineCase{{"--nope"}, Action::Wrong, ""},
                     LineCase{{"a", "b"}, Action::Wrong, "a"}),
     [](const auto& p) { return std::to_string(p.index); });
 
@@ -61,7 +61,8 @@ TEST(AppInfo, AboutNamesVersionLicenceAndReadme) {
 
 TEST(AppInfo, ReadmeOfTheInstalledPrefixFirst) {
     TempDir dir;
-    ASSERT_TRUE(WriteFileMakingFolders(dir.file("prefix/share/doc/quillet/README.md"), "installed"));
+    ASSERT_TRUE(
+        WriteFileMakingFolders(dir.file("prefix/share/doc/quillet/README.md"), "installed"));
     ASSERT_TRUE(WriteFileMakingFolders(dir.file("README.md"), "source"));
     // The program folders exist, as a running program's does.
     for (const char* folder : {"prefix/bin", "build/shell", "elsewhere/a/b/c"})

@@ -68,8 +68,7 @@ TEST(CPagorelDoc, AnArchiveWithoutABookShowsAnErrorPageToo) {
     ASSERT_TRUE(WriteFileBytes(dir.file("empty"), ""));
     for (const char* name : {"cut.fb2.zip", "empty"}) {
         CPagorelDoc doc;
-        EXPECT_EQ(doc.OnOpenDocument(dir.file(name), 600, 800),
-                  CPagorelDoc::OpenResult::Unreadable)
+        EXPECT_EQ(doc.OnOpenDocument(dir.file(name), 600, 800), CPagorelDoc::OpenResult::Unreadable)
             << name;
         EXPECT_TRUE(doc.IsLoaded()) << name;
         EXPECT_FALSE(doc.LoadError().empty()) << name;

@@ -71,8 +71,8 @@ TEST(DesktopEntry, MimePackageDeclaresOnlyTheTypesTheSharedDatabaseLacks) {
     EXPECT_NE(text.find("<sub-class-of type=\"application/zip\"/>"), std::string::npos);
     EXPECT_NE(text.find("value=\"!!8-Bit!!\" offset=\"0\""), std::string::npos);
     // Never re-declared: shared-mime-info has them.
-    for (const char* type : {"application/x-mobipocket-ebook", "application/epub+zip",
-                             "text/plain", "application/zip"})
+    for (const char* type : {"application/x-mobipocket-ebook", "application/epub+zip", "text/plain",
+                             "application/zip"})
         EXPECT_EQ(text.find(std::string("type=\"") + type + "\">"), std::string::npos) << type;
 }
 

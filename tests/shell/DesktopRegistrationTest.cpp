@@ -153,8 +153,7 @@ TEST(DesktopRegistration, NeverTakesAnotherProgramsPlace) {
 
     const DesktopRegistration result = RegisterWithDesktop(desktop.Places(), RunDesktopTool);
     // The other types had no default, the MOBI type keeps its own.
-    EXPECT_EQ(std::count(result.madeDefaultFor.begin(), result.madeDefaultFor.end(), kMobiType),
-              0);
+    EXPECT_EQ(std::count(result.madeDefaultFor.begin(), result.madeDefaultFor.end(), kMobiType), 0);
     EXPECT_EQ(result.madeDefaultFor.size(), ReaderBookTypes().size() - 1);
     // Offered in "Open with" all the same.
     EXPECT_TRUE(result.entryWritten);

@@ -45,8 +45,8 @@ TEST(ReaderFolders, FilesMoveOverAndTheEmptyOldFolderGoes) {
     TempDir dir;
     ASSERT_TRUE(WriteFileMakingFolders(dir.file("old/Marnwick.conf"), "settings"));
     ASSERT_TRUE(WriteFileMakingFolders(dir.file("old/other"), "other"));
-    const FolderMoveResult result = MoveOldFolder(
-        {dir.file("old"), dir.file("new"), {{"Marnwick.conf", "quillet.conf"}}});
+    const FolderMoveResult result =
+        MoveOldFolder({dir.file("old"), dir.file("new"), {{"Marnwick.conf", "quillet.conf"}}});
     EXPECT_EQ(result.moved, 2);
     EXPECT_EQ(result.kept, 0);
     EXPECT_TRUE(result.problems.empty());

@@ -185,9 +185,9 @@ TEST(BookDialogsWindow, AStartRegistersNothingAndRegisterDesktopDoes) {
         " XDG_DATA_HOME=" + ShellQuote(window.DataFolder()) +
         " XDG_DATA_DIRS=" + ShellQuote(systemData) + " XDG_CONFIG_DIRS=" + ShellQuote(systemConfig);
     std::string output;
-    ASSERT_EQ(RunCommand(environment + " " + ShellQuote(ReaderPath()) + " --register-desktop",
-                         &output),
-              0)
+    ASSERT_EQ(
+        RunCommand(environment + " " + ShellQuote(ReaderPath()) + " --register-desktop", &output),
+        0)
         << output;
     EXPECT_TRUE(std::filesystem::exists(window.DataFolder() + "/applications/quillet.desktop"));
     EXPECT_TRUE(std::filesystem::exists(window.DataFolder() + "/mime/packages/quillet.xml"));

@@ -29,8 +29,8 @@ TEST(DesktopCitizenWindow, CtrlWClosesTheBookAndCtrlOOpensTheDialog) {
     EXPECT_EQ(closed->title, "Quillet");
     EXPECT_EQ(closed->status, "Ready");
     ASSERT_TRUE(window.Key("ctrl+o"));
-    EXPECT_EQ(window.RunOnDisplay("xdotool search --sync --onlyvisible --name '^Open$'", nullptr, 5),
-              0)
+    EXPECT_EQ(
+        window.RunOnDisplay("xdotool search --sync --onlyvisible --name '^Open$'", nullptr, 5), 0)
         << "no open dialog";
     ASSERT_TRUE(window.Key("Escape"));  // the dialog is closed before the window is stopped
     EXPECT_EQ(window.RunOnDisplay("xdotool search --onlyvisible --name '^Open$'"), 1)
@@ -128,12 +128,15 @@ TEST(DesktopCitizenWindow, AFreshHomeGetsFilesOnlyInTheThreeQuilletFolders) {
                                               "config/pulse/", "cache/mesa_shader_cache"};
     std::vector<std::string> strays;
     for (const std::string& file : FilesUnder(home)) {
-        const auto under = [&file](const std::string& prefix) { return file.rfind(prefix, 0) == 0; };
+        const auto under = [&file](const std::string& prefix) {
+            return file.rfind(prefix, 0) == 0;
+        };
         if (std::none_of(ours.begin(), ours.end(), under) &&
             std::none_of(toolkit.begin(), toolkit.end(), under))
             strays.push_back(file);
     }
-    EXPECT_TRUE(strays.empty()) << "outside the reader's folders: " << testing::PrintToString(strays);
+    EXPECT_TRUE(strays.empty()) << "outside the reader's folders: "
+                                << testing::PrintToString(strays);
     EXPECT_TRUE(fs::exists(window.ProfilePath()));
     EXPECT_TRUE(fs::exists(window.ReaderStateFolder() + "/reading-history"));
     EXPECT_TRUE(fs::is_directory(window.ReaderCacheFolder()));
@@ -165,15 +168,15 @@ TEST(DesktopCitizenWindow, TheOldFoldersMoveToTheNewOnes) {
 
 TEST(DesktopCitizenWindow, HelpAndVersionNeedNoDisplay) {
     std::string output;
-    ASSERT_EQ(RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + ShellQuote(ReaderPath()) +
-                             " --version",
-                         &output),
-              0);
+    ASSERT_EQ(
+        RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + ShellQuote(ReaderPath()) + " --version",
+                   &output),
+        0);
     EXPECT_EQ(output.rfind("quillet ", 0), 0u) << output;
-    ASSERT_EQ(RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + ShellQuote(ReaderPath()) +
-                             " --help",
-                         &output),
-              0);
+    ASSERT_EQ(
+        RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + ShellQuote(ReaderPath()) + " --help",
+                   &output),
+        0);
     EXPECT_NE(output.find("Usage: quillet"), std::string::npos) << output;
 }
 

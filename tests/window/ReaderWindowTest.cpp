@@ -83,7 +83,8 @@ TEST(ReaderWindow, AnUnreadableBookSaysWhyAndStaysOutOfTheRecentFiles) {
 TEST(ReaderWindow, ACutArchiveShowsAnErrorPageNotABlankWindow) {
     ReaderWindow window;
     const std::string cut = window.Home().file("cut.fb2.zip");
-    ASSERT_TRUE(WriteFileBytes(cut, "PK\x03\x04\x14\x00\x00\x00\x08\x00" + std::string(20, '\x01')));
+    ASSERT_TRUE(
+        WriteFileBytes(cut, "PK\x03\x04\x14\x00\x00\x00\x08\x00" + std::string(20, '\x01')));
     ASSERT_TRUE(window.Start({cut}));
     const auto trace = window.WaitForTrace(TitleIs("cut.fb2.zip - Quillet"));
     ASSERT_TRUE(trace);

@@ -64,8 +64,7 @@ TEST(ReadingHistoryWindow, ABookOpensAgainAtTheLastPageRead) {
 
 TEST(ReadingHistoryWindow, ADamagedHistoryFileStillStartsTheReader) {
     ReaderWindow window;
-    ASSERT_TRUE(
-        std::filesystem::create_directories(window.ReaderStateFolder()));
+    ASSERT_TRUE(std::filesystem::create_directories(window.ReaderStateFolder()));
     ASSERT_TRUE(WriteFileBytes(HistoryPath(window), "Quillet reading history 1\nbook\tcut"));
     const auto start = window.StartReading(SampleBookPath(), kLoadMs);
     ASSERT_TRUE(start);
