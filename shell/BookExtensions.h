@@ -3,25 +3,31 @@
 #include <string>
 #include <vector>
 
-// The file name extensions the reader opens. The engine recognises every format by its content;
-// the names only keep the open dialog, the recent list and dropped files to books.
+// The kinds of file the reader opens, as the desktop names them. The engine recognises every
+// format by its content; the names only tell the desktop and the open dialog what to offer.
 
-// Lower-case extensions with their dot, the reader's own ".mobi" first.
-const std::vector<std::string>& AcceptedBookExtensions();
+struct BookFileType {
+    std::string mimeType;               // "application/x-mobipocket-ebook"
+    std::vector<std::string> patterns;  // "*.mobi"
+    // Only for a type the shared-mime-info database lacks, which the reader's MIME package
+    // declares: its description, the type it is a kind of, and a string at an offset that
+    // marks its files ("" for none).
+    std::string declaredComment;
+    std::string subClassOf;
+    std::string magic;
+    int magicOffset = 0;
+};
 
-// The extension of the path's file name, lower-cased (ASCII), from its last "."; "" when the
-// name has none. "Book.FB2.zip" gives ".zip".
-std::string LowerCaseExtension(const std::string& path);
+// Every format the reader opens: MOBI, AZW/AZW3, PRC/PDB, EPUB, FB2 and zipped FB2,
+// HTML/XHTML, RTF, TXT, PML, TCR, CHM, HTMLZ/PMLZ/ZIP.
+const std::vector<BookFileType>& ReaderBookTypes();
 
-// Whether a path names a file the reader opens, by its extension (compared in lower case).
-bool IsAcceptedBookPath(const std::string& path);
+// The file name patterns of all those types, each once, in the table's order.
+std::vector<std::string> BookFilePatterns();
 
-// The message for a refused file, e.g. "Please input valid file (*.mobi)".
-std::string RefusedFileMessage();
-
-// The open dialog's filters, in order: "Mobi Files (*.mobi)", then all readable books.
+// The open dialog's filters, in order: "Books" with every book pattern, then "All files".
 struct FileFilter {
-    std::string name;                   // "Mobi Files (*.mobi)"
+    std::string name;                   // "Books"
     std::vector<std::string> patterns;  // "*.mobi"
 };
 std::vector<FileFilter> OpenDialogFilters();

@@ -3,20 +3,16 @@
 #include "shell/ShellCommandIds.h"
 #include "shell/ShellTrace.h"
 #include "shell/StatusText.h"
-#include "shell/platform/OptionalLibrary.h"
 #include "shell/platform/Profile.h"
 #include "shell/platform/SpecialFolders.h"
+#ifdef QUILLET_PROMO
+#include "shell/platform/OptionalLibrary.h"
+#endif
 
 const char* const CMainFrame::kPlacementKey = "MAIN_WP";
-// FIXME: the project's own home page, once it has one.
-const char* const CMainFrame::kMakerSite = "https://quillet.invalid/";
 
 namespace {
 
-// The advertisement service the library is pointed at.
-// FIXME: the project's own service address, once it has one.
-const char16_t kPromoAddress[] = u"https://quillet.invalid/promo";
-const char16_t kPromoProduct[] = u"Quillet";
 constexpr int kPromoKeepOpen = 2;
 
 std::vector<MenuSpec> Menus() {
@@ -26,11 +22,12 @@ std::vector<MenuSpec> Menus() {
         {"&File",
          {
              {Item::Normal, ID_FILE_OPEN, "&Open...\tCtrl+O", "Open a book"},
+             {Item::Normal, ID_FILE_CLOSE, "&Close\tCtrl+W", "Close the book"},
              {Item::Normal, ID_INFORMATION, "&Information\tCtrl+I", "Information"},
              separator,
              {Item::RecentFiles, 0, "Recent File", ""},
              separator,
-             {Item::Normal, ID_APP_EXIT, "E&xit", "Quit the application"},
+             {Item::Normal, ID_APP_EXIT, "E&xit\tCtrl+Q", "Quit the application"},
          }},
         {"&View",
          {
@@ -42,12 +39,15 @@ std::vector<MenuSpec> Menus() {
              {Item::Normal, ID_NEXT_PAGE, "Next Page\tPgDn", "Next Page"},
              {Item::Normal, ID_LAST_PAGE, "Last Page\tEnd", "Go to last page"},
              separator,
-             {Item::Normal, ID_ZOOM_IN, "Zoom in\tNum +", "Zoom in"},
-             {Item::Normal, ID_ZOOM_OUT, "Zoom out\tNum -", "Zoom out"},
+             {Item::Normal, ID_ZOOM_IN, "Zoom in\tCtrl++", "Zoom in"},
+             {Item::Normal, ID_ZOOM_OUT, "Zoom out\tCtrl+-", "Zoom out"},
+             {Item::Normal, ID_ZOOM_DEFAULT, "Default Size\tCtrl+0", "The default text size"},
              {Item::Normal, ID_SELECT_ALL, "Select All\tCtrl+A", "Select All"},
              separator,
              {Item::Check, ID_CONTENTS_PANEL, "Contents\tF9",
               "Show the table of contents beside the pages"},
+             {Item::Check, ID_FULL_SCREEN, "Full Screen\tF11",
+              "Fill the screen with the book (Escape leaves it)"},
              {Item::Check, ID_PAGE_VIEW, "Page View", "Show the book page by page"},
          }},
         {"&Bookmarks",
@@ -64,6 +64,23 @@ std::vector<MenuSpec> Menus() {
              {Item::Normal, ID_SETTINGS, "&Settings...",
               "Colours, font, line spacing and margins for every book"},
          }},
+        {"&Help",
+         {
+             {Item::Normal, ID_APP_ABOUT, "&About Quillet", "Version and licence"},
+         }},
+    };
+}
+
+// The keys that work wherever the focus is in the window (the menus' keys stop working while
+// full screen hides the menu bar), with the usual spellings of plus, minus and zero.
+std::vector<ShortcutSpec> Shortcuts() {
+    return {
+        {"Ctrl+O", ID_FILE_OPEN},         {"Ctrl+W", ID_FILE_CLOSE},
+        {"Ctrl+Q", ID_APP_EXIT},          {"F11", ID_FULL_SCREEN},
+        {"Escape", ID_FULL_SCREEN, true}, {"Ctrl++", ID_ZOOM_IN},
+        {"Ctrl+=", ID_ZOOM_IN},           {"Ctrl+KP_Add", ID_ZOOM_IN},
+        {"Ctrl+-", ID_ZOOM_OUT},          {"Ctrl+KP_Subtract", ID_ZOOM_OUT},
+        {"Ctrl+0", ID_ZOOM_DEFAULT},      {"Ctrl+KP_0", ID_ZOOM_DEFAULT},
     };
 }
 
@@ -84,15 +101,17 @@ std::vector<ToolSpec> Tools() {
 
 }  // namespace
 
-CMainFrame::CMainFrame(Profile& profile, Handlers handlers)
-    : profile_(profile), handlers_(std::move(handlers)) {}
+CMainFrame::CMainFrame(Profile& profile, Handlers handlers, std::string readmePath)
+    : profile_(profile), handlers_(std::move(handlers)), readmePath_(std::move(readmePath)) {}
 
 bool CMainFrame::OnCreate() {
     if (!Create(kAppTitle, Menus(), Tools(),
                 {{kStatusPaneText, -1}, {kStatusPaneLinkId, kStatusPaneLinkWidth}}))
         return false;
-    if (AddPaneLink(kStatusPaneLinkId, kMakerSite, kMakerSite))
-        ShellTrace::Get().PaneControl(kStatusPaneLinkId, "link", kMakerSite);
+    (void)SetShortcuts(Shortcuts());
+    const std::string readme = readmePath_.empty() ? "" : "file://" + readmePath_;
+    if (!readme.empty() && AddPaneLink(kStatusPaneLinkId, "Read me", readme))
+        ShellTrace::Get().PaneControl(kStatusPaneLinkId, "link", readme);
     // The book dialogs open only while a document is loaded; the application enables them.
     EnableCommand(ID_INFORMATION, false);
     EnableCommand(ID_FIND, false);
@@ -123,7 +142,15 @@ void CMainFrame::OnFilesDropped(const std::vector<std::string>& paths) {
     if (handlers_.filesDropped) handlers_.filesDropped(paths);
 }
 
+#ifndef QUILLET_PROMO
+int AskPromoLibrary(void*) {
+    return 0;
+}
+#else
 int AskPromoLibrary(void* window) {
+    static const char16_t kPromoProduct[] = u"Quillet";
+    // The advertisement service the library is pointed at: the builder's own choice.
+    static const char16_t kPromoAddress[] = u"" QUILLET_PROMO_ADDRESS;
     using PromoShow = int (*)(void*, const char16_t*, const char16_t*);
     const std::string besideProgram = ExecutableFolder() + "/libpromo.so";
     OptionalLibrary beside(besideProgram);
@@ -132,3 +159,4 @@ int AskPromoLibrary(void* window) {
     auto show = reinterpret_cast<PromoShow>(library.Symbol("promo_show"));
     return show ? show(window, kPromoProduct, kPromoAddress) : 0;
 }
+#endif

@@ -7,8 +7,9 @@
 
 class Profile;
 
-// The reader's main window: menus, toolbar, status bar with the link pane, the saved placement
-// ("MAIN_WP" in the profile) and the advertisement asked before closing.
+// The reader's main window: menus, toolbar, keys, status bar with the link to the README, the
+// saved placement ("MAIN_WP" in the profile) and, in a build that asks for it, the advertisement
+// asked before closing.
 class CMainFrame final : public FrameWindow {
 public:
     // Commands and dropped files go to the application.
@@ -17,7 +18,8 @@ public:
         std::function<void(const std::vector<std::string>& paths)> filesDropped;
     };
 
-    CMainFrame(Profile& profile, Handlers handlers);
+    // `readmePath`: the README the status bar links to ("" for no link).
+    CMainFrame(Profile& profile, Handlers handlers, std::string readmePath);
 
     // Creates the window with title "Quillet" and restores the saved placement. False when the
     // toolkit could not make it.
@@ -25,8 +27,6 @@ public:
 
     // The profile value of the placement.
     static const char* const kPlacementKey;
-    // The maker's site, shown as a link in the status bar.
-    static const char* const kMakerSite;
 
 protected:
     void OnCommand(int commandId) override;
@@ -39,9 +39,12 @@ private:
 
     Profile& profile_;
     Handlers handlers_;
+    std::string readmePath_;
 };
 
-// The optional advertisement library: "libpromo.so" beside the program or on the library path,
-// with `int promo_show(void* window, const char16_t* product, const char16_t* address)`. Its
-// answer, or 0 when the library or the function is missing; 2 means "do not close".
+// The optional advertisement library, only in a build with QUILLET_PROMO: "libpromo.so" beside
+// the program or on the library path, with
+// `int promo_show(void* window, const char16_t* product, const char16_t* address)`. Its answer,
+// or 0 when the library or the function is missing (and always 0 in the default build); 2 means
+// "do not close".
 int AskPromoLibrary(void* window);

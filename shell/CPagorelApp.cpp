@@ -6,6 +6,7 @@
 
 #include "engine/graphics/KsFontManager.h"
 #include "engine/view/DocViewCommands.h"
+#include "shell/AppInfo.h"
 #include "shell/BookExtensions.h"
 #include "shell/BookmarkMenu.h"
 #include "shell/CInfoDlg.h"
@@ -15,8 +16,8 @@
 #include "shell/CSearchDlg.h"
 #include "shell/CSettingsDlg.h"
 #include "shell/ContentsPanel.h"
-#include "shell/DesktopRegistration.h"
 #include "shell/DocViewDriver.h"
+#include "shell/ReaderFolders.h"
 #include "shell/ReaderSettings.h"
 #include "shell/ReadingHistoryFile.h"
 #include "shell/ShellCommandIds.h"
@@ -29,14 +30,14 @@
 #include "shell/platform/Profile.h"
 #include "shell/platform/SpecialFolders.h"
 
+#ifndef QUILLET_INSTALLED_README
+#define QUILLET_INSTALLED_README ""
+#endif
 #ifndef QUILLET_INSTALLED_FONTS_DIR
 #define QUILLET_INSTALLED_FONTS_DIR ""
 #endif
-#ifndef QUILLET_INSTALLED_ICON
-#define QUILLET_INSTALLED_ICON ""
-#endif
 
-const char* const CPagorelApp::kProfileName = "Marnwick";
+const char* const CPagorelApp::kProfileName = "quillet";
 const char* const CPagorelApp::kSettingsGroup = "Settings";
 const char* const CPagorelApp::kPageViewKey = "PageView";
 
@@ -52,9 +53,7 @@ std::string AbsolutePath(const std::string& path) {
 
 CPagorelApp::CPagorelApp() : recentFiles_(kRecentFileCount) {}
 
-CPagorelApp::~CPagorelApp() {
-    if (desktopRegistration_.joinable()) desktopRegistration_.join();
-}
+CPagorelApp::~CPagorelApp() = default;
 
 void CPagorelApp::StartFonts() {
     const std::string programFolder = ExecutableFolder();
@@ -62,15 +61,28 @@ void CPagorelApp::StartFonts() {
         FindFontFolder(FontFolderCandidates(programFolder, QUILLET_INSTALLED_FONTS_DIR));
     if (folder.empty())
         std::fprintf(stderr, "quillet: no fonts/ folder beside the program or installed\n");
-    RegisterShippedFonts(folder.empty() ? programFolder : folder, stdout);
-    std::fflush(stdout);
+    // The fonts are listed only in the trace: standard output stays quiet.
+    RegisterShippedFonts(folder.empty() ? programFolder : folder,
+                         ShellTrace::Get().Enabled() ? stderr : nullptr);
+}
+
+ReaderFolders CPagorelApp::PrepareFolders() {
+    const ReaderFolders folders = ReaderFoldersIn(ConfigHome(), StateHome(), CacheHome());
+    // The folders of earlier versions: their files move to the new ones, once.
+    for (const FolderMove& move : OldFolderMoves(ConfigHome(), StateHome(), DataHome(), folders))
+        for (const std::string& problem : MoveOldFolder(move).problems)
+            std::fprintf(stderr, "quillet: %s\n", problem.c_str());
+    return folders;
 }
 
 bool CPagorelApp::InitInstance(const std::vector<std::string>& arguments) {
     ShellTrace::Get();  // the trace clock starts with the program
     StartFonts();
+    const ReaderFolders folders = PrepareFolders();
 
-    profile_ = std::make_unique<Profile>(ConfigHome(), kProfileName);
+    // The profile is quillet.conf in the reader's config folder.
+    profile_ = std::make_unique<Profile>(folders.config.empty() ? std::string() : ConfigHome(),
+                                         kProfileName);
     std::vector<std::string> saved;
     for (int i = 0; i < kRecentFileCount; ++i)
         saved.push_back(
@@ -78,15 +90,17 @@ bool CPagorelApp::InitInstance(const std::vector<std::string>& arguments) {
     recentFiles_.Load(saved);
     pageView_ = profile_->ReadInt(kSettingsGroup, kPageViewKey, 0) != 0;
 
-    const std::string bookToOpen = arguments.empty() ? std::string() : arguments.front();
+    const std::string bookToOpen = ParseCommandLine(arguments).book;
 
     document_ = std::make_unique<CPagorelDoc>();
     std::string historyProblem;
-    const std::string historyPath = ReadingHistoryFile::PathIn(StateHome());
+    const std::string historyPath = ReadingHistoryFile::PathIn(folders.state);
     if (!document_->UseReadingHistory(historyPath, historyProblem))
         std::fprintf(stderr,
                      "quillet: reading history %s ignored (rewritten at the next save): %s\n",
                      historyPath.c_str(), historyProblem.c_str());
+    // The size of a view before any setting: Ctrl+0 goes back to it.
+    defaultFontSize_ = document_->GetDocView().getFontSize();
     LoadReaderSettings();
     CMainFrame::Handlers handlers;
     handlers.command = [this](int id) { OnCommand(id); };
@@ -94,7 +108,8 @@ bool CPagorelApp::InitInstance(const std::vector<std::string>& arguments) {
         // Several files dropped at once: the first is opened.
         if (!paths.empty()) OpenDocumentFile(paths.front());
     };
-    frame_ = std::make_unique<CMainFrame>(*profile_, std::move(handlers));
+    readmePath_ = FindReadme(ExecutableFolder(), QUILLET_INSTALLED_README);
+    frame_ = std::make_unique<CMainFrame>(*profile_, std::move(handlers), readmePath_);
     if (!frame_->OnCreate()) return false;
     view_ = std::make_unique<CPagorelView>(*document_, *frame_);
     if (!view_->Create(*frame_)) return false;
@@ -116,20 +131,13 @@ bool CPagorelApp::InitInstance(const std::vector<std::string>& arguments) {
     view_->OnInitialUpdate();
     if (!bookToOpen.empty()) OpenDocumentFile(bookToOpen);
 
-    // Beside the main loop, so the desktop's tools never delay the book or the first keys. It
-    // touches only its own files and child processes. Failures are ignored.
-    desktopRegistration_ = std::thread([] {
-        (void)RegisterWithDesktop(CurrentDesktopPlaces(QUILLET_INSTALLED_ICON), RunDesktopTool);
-    });
-
-    const WorkFolderCleaning cleaning = CleanWorkFolder(WorkFolderPath(DataHome()));
+    const WorkFolderCleaning cleaning = CleanWorkFolder(folders.cache);
     if (!cleaning.refusal.empty())
         std::fprintf(stderr, "quillet: work folder not cleaned: %s\n", cleaning.refusal.c_str());
     return true;
 }
 
 int CPagorelApp::ExitInstance() {
-    if (desktopRegistration_.joinable()) desktopRegistration_.join();
     if (document_) document_->OnCloseDocument();
     SaveRecentFiles();
     SaveReaderSettings();
@@ -164,27 +172,45 @@ bool CPagorelApp::OpenDocumentFile(const std::string& requested) {
                                   pageView_ ? KsViewMode::Pages : KsViewMode::Scroll);
     view_->EndLoading();
     document_->SetLoadingCallback(nullptr);
-    switch (result) {
-        case CPagorelDoc::OpenResult::Refused:
-            ShowMessage(RefusedFileMessage());
-            view_->Refresh();
-            return false;
-        case CPagorelDoc::OpenResult::Missing:
-            ShowMessage("Cannot open file " + path);
-            view_->Refresh();
-            return false;
-        case CPagorelDoc::OpenResult::Opened:
-            break;
+    if (result == CPagorelDoc::OpenResult::Missing) {
+        ShowMessage("Cannot open file " + path);
+        view_->Refresh();
+        return false;
     }
-    recentFiles_.Add(path);
-    SaveRecentFiles();
-    frame_->SetRecentFiles(recentFiles_.Entries(), ID_FILE_MRU_FIRST);
+    // A file that could not be read shows its error document (the status bar says why) and
+    // stays out of the recent files.
+    const bool readable = result == CPagorelDoc::OpenResult::Opened;
+    if (readable) {
+        recentFiles_.Add(path);
+        SaveRecentFiles();
+        frame_->SetRecentFiles(recentFiles_.Entries(), ID_FILE_MRU_FIRST);
+    } else {
+        std::fprintf(stderr, "quillet: cannot open %s: %s\n", path.c_str(),
+                     document_->LoadError().c_str());
+    }
     frame_->SetTitle(FrameTitleFor(document_->GetTitle()));
     EnableBookCommands();
     contents_->BookOpened();
     view_->OnInitialUpdate();
     UpdateBookmarkMenu();
-    return true;
+    return readable;
+}
+
+void CPagorelApp::OnCloseBook() {
+    if (!document_->IsLoaded()) return;
+    document_->CloseBook();
+    frame_->SetTitle(kAppTitle);
+    EnableBookCommands();
+    view_->OnInitialUpdate();
+    UpdateBookmarkMenu();
+}
+
+void CPagorelApp::OnDefaultSize() {
+    KsDocView& view = document_->GetDocView();
+    if (!view.getDocument() || view.getFontSize() == defaultFontSize_) return;
+    view.chooseFontSize(defaultFontSize_);
+    view_->LayOutShowingProgress();
+    view_->Refresh();
 }
 
 void CPagorelApp::ApplyPageViewChoice() {
@@ -206,8 +232,23 @@ void CPagorelApp::OnCommand(int commandId) {
         case ID_FILE_OPEN:
             OnFileOpen();
             return;
+        case ID_FILE_CLOSE:
+            OnCloseBook();
+            return;
         case ID_APP_EXIT:
             frame_->Close(/*force=*/false);
+            return;
+        case ID_APP_ABOUT:
+            ShowMessage(AboutText(readmePath_), "About Quillet");
+            return;
+        case ID_FULL_SCREEN:
+            frame_->SetFullScreen(!frame_->IsFullScreen());
+            frame_->SetMenuCheck(ID_FULL_SCREEN, frame_->IsFullScreen());
+            ShellTrace::Get().FullScreen(frame_->IsFullScreen());
+            view_->SetFocus();
+            return;
+        case ID_ZOOM_DEFAULT:
+            OnDefaultSize();
             return;
         case ID_COPY:
             view_->OnCopy();
@@ -374,7 +415,7 @@ void CPagorelApp::SaveRecentFiles() {
     profile_->Flush();
 }
 
-void CPagorelApp::ShowMessage(const std::string& text) {
+void CPagorelApp::ShowMessage(const std::string& text, const std::string& caption) {
     ShellTrace::Get().Message(text);
-    ShowMessageBox(frame_.get(), text, kAppTitle);
+    ShowMessageBox(frame_.get(), text, caption.empty() ? std::string(kAppTitle) : caption);
 }

@@ -2,12 +2,12 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "shell/RecentFileList.h"
 #include "shell/platform/PlatformApp.h"
 
+struct ReaderFolders;
 class CMainFrame;
 class ContentsPanel;
 class CPagorelDoc;
@@ -16,7 +16,8 @@ class Profile;
 
 // The reader application: starts the engine's fonts, the profile, the main window with its
 // document and view, opens a book named on the command line, cleans the work folder, and shuts
-// everything down in order at the end.
+// everything down in order at the end. It writes nothing outside its three folders
+// (ReaderFolders.h); registering with the desktop belongs to installation.
 class CPagorelApp final : public PlatformApp {
 public:
     CPagorelApp();
@@ -30,7 +31,7 @@ public:
     // when it was refused or missing (the open book then stays as it was).
     bool OpenDocumentFile(const std::string& path);
 
-    // The profile's name ("Marnwick"), its group of the reader's own settings, and the value
+    // The profile's name ("quillet"), its group of the reader's own settings, and the value
     // that keeps the View menu's "Page View" choice.
     static const char* const kProfileName;
     static const char* const kSettingsGroup;
@@ -56,8 +57,15 @@ private:
     void UpdateBookmarkMenu();
     void ApplyPageViewChoice();
     void SaveRecentFiles();
-    void ShowMessage(const std::string& text);
+    // A message box; the caption is the program's name unless given.
+    void ShowMessage(const std::string& text, const std::string& caption = "");
+    // File > Close (Ctrl+W): the window shows no book afterwards.
+    void OnCloseBook();
+    // View > Default Size (Ctrl+0).
+    void OnDefaultSize();
     void StartFonts();
+    // The reader's folders, with the files of earlier versions' folders moved in.
+    static ReaderFolders PrepareFolders();
 
     std::unique_ptr<Profile> profile_;
     RecentFileList recentFiles_;
@@ -66,12 +74,12 @@ private:
     std::unique_ptr<CPagorelView> view_;
     std::unique_ptr<ContentsPanel> contents_;
     bool pageView_ = false;
+    int defaultFontSize_ = 0;
+    // The README the status bar and Help > About point to ("" when none was found).
+    std::string readmePath_;
     // The search dialog's text and check box, kept between openings.
     std::string searchText_;
     bool searchCaseSensitive_ = false;
-    // Registers the reader with the desktop beside the main loop (the desktop's tools take a few
-    // tenths of a second); joined before the program ends.
-    std::thread desktopRegistration_;
     // A request to end came while a dialog was open: the window closes once it has returned.
     bool closeAfterDialog_ = false;
 };

@@ -15,26 +15,33 @@ class KsLoadingCallback;
 class CPagorelDoc {
 public:
     enum class OpenResult {
-        Opened,   // the view shows the book, or its error document when it cannot be read
-        Refused,  // the name's extension is not a book's; the open book stays as it was
-        Missing,  // no readable file at the path; the open book stays as it was
+        Opened,      // the view shows the book
+        Unreadable,  // the view shows the error document; LoadError() tells why
+        Missing,     // no readable file at the path; the open book stays as it was
     };
 
     CPagorelDoc();
 
-    // Opens a book. The extension is checked first, so a refused file never closes the open
-    // book. The new view gets the window's size and mode before it loads, and the book is laid
-    // out once, here (its progress going to the loading callback too).
+    // Opens a book, whatever its file name: the engine recognises the format by the content. A
+    // missing file never closes the open book. The new view gets the window's size and mode before
+    // it loads, and the book is laid out once, here (its progress going to the loading callback
+    // too).
     OpenResult OnOpenDocument(const std::string& path, int viewWidth, int viewHeight,
                               KsViewMode mode = KsViewMode::Scroll);
+
+    // Closes the open book (its place goes to the history): the view is empty afterwards and
+    // keeps the reader's settings.
+    void CloseBook();
 
     KsDocView& GetDocView() { return *view_; }
     // A document is loaded when the view holds one (a book or its error document).
     bool IsLoaded() const;
     // The full path of the open book; "" before the first open.
     const std::string& GetPathName() const { return pathName_; }
-    // The name shown in the title: the file name of the open book.
+    // The name shown in the title: the book's own title, else its file name.
     std::string GetTitle() const;
+    // Why the open file could not be read ("" when it was): the error the view reports.
+    const std::string& LoadError() const { return loadError_; }
 
     // Keeps the reading history in the file at `path` ("" keeps it in memory only): it is read
     // now and written whenever a book is closed. A damaged file is ignored (the reason goes to
@@ -61,6 +68,7 @@ public:
 private:
     KsRef<KsDocView> view_;
     std::string pathName_;
+    std::string loadError_;
     KsLoadingCallback* loadingCallback_ = nullptr;
     // The history lives in the open book's view while it is open (the view records jumps to
     // other files and bookmarks in it) and here between books.

@@ -79,6 +79,7 @@ void CPagorelView::Refresh() {
     ViewStatus status;
     status.loading = false;
     status.hasDocument = IsLoaded();
+    status.loadError = document_.LoadError();
     if (status.hasDocument) {
         const DocViewDriver::ScrollState scroll = driver.RefreshScrollState();
         SetVerticalScroll(scroll.position, scroll.maximum, scroll.pageSize);

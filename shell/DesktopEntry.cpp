@@ -2,13 +2,12 @@
 
 #include <cstring>
 
+#include "shell/BookExtensions.h"
+
 const char* const kDesktopAppName = "Quillet";
-const char* const kDesktopProgId = "Quillet.mobi";
-const char* const kMobiTypeDescription = "mobi file";
-const char* const kMobiExtension = ".mobi";
-const char* const kMobiMimeType = "application/x-mobipocket-ebook";
 const char* const kDesktopFileName = "quillet.desktop";
 const char* const kDesktopIconName = "quillet";
+const char* const kMimePackageName = "quillet.xml";
 
 std::string QuoteExecArgument(const std::string& argument) {
     // The reserved characters of an Exec argument; any of them (or an empty argument) needs quotes.
@@ -52,40 +51,53 @@ std::string DesktopStringValue(const std::string& text) {
     return value;
 }
 
+std::string DesktopMimeTypeList() {
+    std::string list;
+    for (const BookFileType& type : ReaderBookTypes())
+        list += type.mimeType + ";";
+    return list;
+}
+
 std::string DesktopEntryText(const std::string& programPath, const std::string& icon) {
     const std::string program = DesktopStringValue(QuoteExecArgument(programPath));
     std::string text;
     text += "[Desktop Entry]\n";
     text += "Type=Application\n";
-    text += "Version=1.0\n";
+    text += "Version=1.4\n";
     text += std::string("Name=") + kDesktopAppName + "\n";
     text += "GenericName=E-book Reader\n";
-    text += "Comment=Read MOBI books page by page\n";
+    text += "Comment=Read e-books: MOBI, EPUB, FB2, HTML, RTF, CHM, plain text and more\n";
     text += "Exec=" + program + " %f\n";
-    // TryExec is a plain path, not an Exec command line: no quoting.
+    // TryExec is a plain path or name, not an Exec command line: no quoting.
     text += "TryExec=" + DesktopStringValue(programPath) + "\n";
     text += "Icon=" + DesktopStringValue(icon) + "\n";
     text += "Terminal=false\n";
     text += "Categories=Office;Viewer;\n";
-    text += std::string("MimeType=") + kMobiMimeType + ";\n";
+    text += "Keywords=ebook;e-book;book;reader;mobi;epub;fb2;\n";
+    text += "MimeType=" + DesktopMimeTypeList() + "\n";
     return text;
 }
 
-std::string MobiMimePackageText() {
+std::string MimePackageText() {
     std::string text;
     text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     text += "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
-    text += std::string("  <mime-type type=\"") + kMobiMimeType + "\">\n";
-    text += std::string("    <comment>") + kMobiTypeDescription + "</comment>\n";
-    text += "    <magic priority=\"60\">\n";
-    text += "      <match type=\"string\" value=\"BOOKMOBI\" offset=\"60\"/>\n";
-    text += "    </magic>\n";
-    text += std::string("    <glob pattern=\"*") + kMobiExtension + "\"/>\n";
-    text += "  </mime-type>\n";
+    for (const BookFileType& type : ReaderBookTypes()) {
+        if (type.declaredComment.empty()) continue;
+        text += "  <mime-type type=\"" + type.mimeType + "\">\n";
+        text += "    <comment>" + type.declaredComment + "</comment>\n";
+        if (!type.subClassOf.empty())
+            text += "    <sub-class-of type=\"" + type.subClassOf + "\"/>\n";
+        if (!type.magic.empty()) {
+            text += "    <magic priority=\"50\">\n";
+            text += "      <match type=\"string\" value=\"" + type.magic + "\" offset=\"" +
+                    std::to_string(type.magicOffset) + "\"/>\n";
+            text += "    </magic>\n";
+        }
+        for (const std::string& pattern : type.patterns)
+            text += "    <glob pattern=\"" + pattern + "\"/>\n";
+        text += "  </mime-type>\n";
+    }
     text += "</mime-info>\n";
     return text;
-}
-
-std::string MobiMimePackageFileName() {
-    return std::string(kDesktopProgId) + ".xml";
 }

@@ -1,7 +1,7 @@
-// Writes the desktop entry and the MOBI type's MIME package of an installed reader:
-//   quillet-desktop-files PROGRAM_PATH DATA_FOLDER
-// gives DATA_FOLDER/applications/quillet.desktop and DATA_FOLDER/mime/packages/Quillet.mobi.xml,
-// the same texts the program registers itself with at start-up.
+// Writes the desktop entry and the MIME package of an installed reader:
+//   quillet-desktop-files PROGRAM DATA_FOLDER
+// gives DATA_FOLDER/applications/quillet.desktop and DATA_FOLDER/mime/packages/quillet.xml, the
+// same texts `quillet --register-desktop` writes for a reader run from its build folder.
 #include <cstdio>
 #include <string>
 
@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: quillet-desktop-files PROGRAM_PATH DATA_FOLDER\n");
+        std::fprintf(stderr, "usage: quillet-desktop-files PROGRAM DATA_FOLDER\n");
         return 2;
     }
     const std::string program = argv[1];
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     bool failed = false;
     (void)WriteFileWhenChanged(data + "/applications/" + kDesktopFileName,
                                DesktopEntryText(program, kDesktopIconName), failed);
-    (void)WriteFileWhenChanged(data + "/mime/packages/" + MobiMimePackageFileName(),
-                               MobiMimePackageText(), failed);
+    (void)WriteFileWhenChanged(data + "/mime/packages/" + kMimePackageName, MimePackageText(),
+                               failed);
     return failed ? 1 : 0;
 }

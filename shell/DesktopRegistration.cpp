@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "shell/BookExtensions.h"
 #include "shell/DesktopEntry.h"
 #include "shell/platform/RunProgram.h"
 #include "shell/platform/SpecialFolders.h"
@@ -72,13 +73,17 @@ DesktopRegistration RegisterWithDesktop(const DesktopPlaces& places,
         result.failed = true;
         return result;
     }
-    // Asked before our own entry exists: the desktop's fallback would otherwise name us.
-    const std::optional<std::string> previous =
-        runTool({"xdg-mime", "query", "default", kMobiMimeType});
-    if (previous)
-        result.previousDefault = Trimmed(*previous);
-    else
-        result.failed = true;
+    // Asked before our own entry exists: the desktop's fallback would otherwise name us. A type
+    // whose query fails is left alone: its default is unknown.
+    std::vector<std::string> withoutDefault;
+    for (const BookFileType& type : ReaderBookTypes()) {
+        const std::optional<std::string> current =
+            runTool({"xdg-mime", "query", "default", type.mimeType});
+        if (!current)
+            result.failed = true;
+        else if (Trimmed(*current).empty())
+            withoutDefault.push_back(type.mimeType);
+    }
 
     const fs::path data(places.dataHome);
     const std::string applications = (data / "applications").string();
@@ -90,9 +95,8 @@ DesktopRegistration RegisterWithDesktop(const DesktopPlaces& places,
         (void)runTool({"update-desktop-database", applications});
 
     const fs::path mime = data / "mime";
-    result.mimePackageWritten =
-        WriteFileWhenChanged((mime / "packages" / MobiMimePackageFileName()).string(),
-                             MobiMimePackageText(), result.failed);
+    result.mimePackageWritten = WriteFileWhenChanged(
+        (mime / "packages" / kMimePackageName).string(), MimePackageText(), result.failed);
     std::error_code error;
     const bool databaseMissing = !fs::exists(mime / "mime.cache", error);
     if ((result.mimePackageWritten || databaseMissing) &&
@@ -101,10 +105,13 @@ DesktopRegistration RegisterWithDesktop(const DesktopPlaces& places,
         if (!result.mimeDatabaseUpdated) result.failed = true;
     }
 
-    if (previous && result.previousDefault.empty()) {
-        result.defaultSet =
-            runTool({"xdg-mime", "default", kDesktopFileName, kMobiMimeType}).has_value();
-        if (!result.defaultSet) result.failed = true;
+    if (!withoutDefault.empty()) {
+        std::vector<std::string> command = {"xdg-mime", "default", kDesktopFileName};
+        command.insert(command.end(), withoutDefault.begin(), withoutDefault.end());
+        if (runTool(command))
+            result.madeDefaultFor = withoutDefault;
+        else
+            result.failed = true;
     }
     return result;
 }
@@ -122,14 +129,8 @@ DesktopPlaces CurrentDesktopPlaces(const std::string& installedIconPath) {
         candidates.push_back(folder + "/../shell/icons/quillet.svg");
     }
     if (!installedIconPath.empty()) candidates.push_back(installedIconPath);
-    for (const std::string& candidate : candidates) {
-        std::error_code error;
-        if (fs::is_regular_file(candidate, error)) {
-            places.icon = fs::weakly_canonical(candidate, error).string();
-            if (error) places.icon = fs::path(candidate).lexically_normal().string();
-            break;
-        }
-    }
+    const std::string found = FirstExistingFile(candidates);
+    if (!found.empty()) places.icon = found;
     return places;
 }
 

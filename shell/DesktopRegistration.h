@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-// Registers the reader with the desktop at start-up, after the freedesktop.org conventions: its
-// desktop entry in the user's applications folder (so "Open with" offers it for MOBI books), the
-// MOBI type's declaration in the user's MIME packages, and the reader as the default program for
-// the type only when the desktop has no default yet: another program's place is never taken.
-// Files are written only when missing or different, so a second start changes nothing. Every
-// failure is ignored (the reader starts all the same); the result only tells what happened.
+// Registers a reader that was not installed (run from its build folder) with the user's desktop,
+// when asked to (`quillet --register-desktop`; an installed reader is registered by its package),
+// after the freedesktop.org conventions: its desktop entry in the user's applications folder (so
+// "Open with" offers it for its books), the declaration of the book types the shared database
+// lacks in the user's MIME packages, and the reader as the default program only for the types
+// that have no default yet: another program's place is never taken. Files are written only when
+// missing or different, so a second run changes nothing. The result tells what happened.
 
 struct DesktopPlaces {
     std::string dataHome;     // $XDG_DATA_HOME or ~/.local/share; "" registers nothing
@@ -25,12 +26,11 @@ using DesktopToolRunner =
 
 struct DesktopRegistration {
     bool entryWritten = false;        // quillet.desktop was missing or different
-    bool mimePackageWritten = false;  // the MOBI type's package was missing or different
+    bool mimePackageWritten = false;  // the reader's MIME package was missing or different
     bool mimeDatabaseUpdated = false;
-    // The default program for the MOBI type before registering ("" when none or unknown).
-    std::string previousDefault;
-    bool defaultSet = false;  // the reader was made the default
-    bool failed = false;      // some step failed (and was skipped)
+    // The types that had no default program, for which the reader was made the default.
+    std::vector<std::string> madeDefaultFor;
+    bool failed = false;  // some step failed (and was skipped)
 };
 
 DesktopRegistration RegisterWithDesktop(const DesktopPlaces& places,

@@ -229,11 +229,11 @@ bool ParseReadingHistory(std::string_view text, TnFileHist& history, std::string
     return true;
 }
 
-std::string ReadingHistoryFile::PathIn(const std::string& stateHome) {
-    if (stateHome.empty()) return std::string();
-    std::string path = stateHome;
+std::string ReadingHistoryFile::PathIn(const std::string& stateFolder) {
+    if (stateFolder.empty()) return std::string();
+    std::string path = stateFolder;
     if (path.back() != '/') path += '/';
-    return path + "Quillet/reading-history";
+    return path + "reading-history";
 }
 
 ReadingHistoryFile::LoadStatus ReadingHistoryFile::Load(TnFileHist& history,

@@ -28,8 +28,8 @@ public:
 
     explicit ReadingHistoryFile(std::string path) : path_(std::move(path)) {}
 
-    // "<state folder>/Quillet/reading-history"; "" when the state folder is unknown.
-    static std::string PathIn(const std::string& stateHome);
+    // "<folder>/reading-history" in the reader's state folder; "" when the folder is unknown.
+    static std::string PathIn(const std::string& stateFolder);
 
     const std::string& Path() const { return path_; }
 

@@ -4,6 +4,8 @@
 // numbers follow the reader's resource table so saved accelerators and tool tips stay aligned.
 enum ShellCommandId : int {
     ID_FILE_OPEN = 57601,
+    ID_FILE_CLOSE = 57602,
+    ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
     ID_FILE_MRU_FIRST = 57616,  // the recent file list takes this id and the next three
     ID_INFORMATION = 32773,
@@ -28,10 +30,12 @@ enum ShellCommandId : int {
     ID_CONTENTS_PANEL = 32900,
     // The Tools menu: the Settings dialog.
     ID_SETTINGS = 32901,
+    // The View menu: full screen (F11, Escape leaves it) and the default text size (Ctrl+0).
+    ID_FULL_SCREEN = 32902,
+    ID_ZOOM_DEFAULT = 32903,
 };
 
-// Status bar panes: the first shows the page text; 310 hosts the link to the maker's site (and,
-// later, the address of the link under the pointer).
+// Status bar panes: the first shows the page text; 310 hosts the link to the reader's README.
 constexpr int kStatusPaneText = 0;
 constexpr int kStatusPaneLinkId = 310;
 constexpr int kStatusPaneLinkWidth = 120;

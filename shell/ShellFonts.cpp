@@ -63,11 +63,14 @@ FontRegistration RegisterShippedFonts(const std::string& folder, std::FILE* cons
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         const string8 utf8(name.c_str());
-        std::fprintf(console, "loading font: %s\n", utf8.CStr());
+        if (console) std::fprintf(console, "loading font: %s\n", utf8.CStr());
         if (GetFontManager()->RegisterFont(utf8)) {
             ++result.registered;
-        } else {
+        } else if (console) {
             std::fprintf(console, "    failed\n");
+            ++result.failed;
+        } else {
+            std::fprintf(stderr, "quillet: font %s could not be loaded\n", utf8.CStr());
             ++result.failed;
         }
     }

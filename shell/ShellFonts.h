@@ -22,5 +22,6 @@ struct FontRegistration {
 
 // Starts the engine's font manager over the folder and registers every file in it whose name is
 // at least 5 characters long and ends in ".ttf" (case-sensitive), printing "loading font: NAME"
-// for each to `console`, and "    failed" after one that cannot be registered.
+// for each to `console`, and "    failed" after one that cannot be registered. Without a console
+// only a font that cannot be registered is told, on standard error.
 FontRegistration RegisterShippedFonts(const std::string& folder, std::FILE* console);

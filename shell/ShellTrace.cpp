@@ -53,6 +53,10 @@ void ShellTrace::Message(const std::string& text) const {
     if (enabled_) Print("message=" + QuoteTraceText(text));
 }
 
+void ShellTrace::FullScreen(bool on) const {
+    if (enabled_) Print(std::string("full-screen=") + (on ? "1" : "0"));
+}
+
 void ShellTrace::DialogOpened(const std::string& caption,
                               const std::vector<LabelledText>& fields) const {
     if (!enabled_) return;

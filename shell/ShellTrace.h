@@ -35,6 +35,8 @@ public:
     // When a message box is shown (it is modal; a test dismisses it):
     // trace: t=MS message="..."
     void Message(const std::string& text) const;
+    // When the window enters or leaves full screen: trace: t=MS full-screen=1|0
+    void FullScreen(bool on) const;
     // When a dialog opens, with its fields, and when it is closed:
     // trace: t=MS dialog="CAPTION" "LABEL"="TEXT" ...
     // trace: t=MS dialog-closed="CAPTION"

@@ -13,6 +13,13 @@ std::string StatusTextFor(const ViewStatus& status) {
                       std::clamp(status.loadPercent, 0, 100));
         return text;
     }
+    if (!status.loadError.empty()) {
+        // The engine's reasons start with "ERROR: ", which the sentence already says.
+        const std::string prefix = "ERROR: ";
+        const std::string& reason = status.loadError;
+        return "Cannot open the book: " +
+               (reason.rfind(prefix, 0) == 0 ? reason.substr(prefix.size()) : reason);
+    }
     if (!status.hasDocument) return "Ready";
     // A document without pages: no font could be found to lay it out with.
     if (!status.hasPages) return "Book opened; no pages could be laid out";

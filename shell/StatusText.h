@@ -11,10 +11,13 @@ struct ViewStatus {
     bool hasPages = false;     // the view laid the document out into at least one page
     int pageIndex = 0;         // the view's page index (0 = the first page record)
     int pageCount = 0;
+    // Why the open file could not be read; "" when it was.
+    std::string loadError;
 };
 
 // "Pages %d/%d" with the page index + 1 and the page count (the numbers of the page header);
-// "Loading... N%" or "Laying out... N%" while loading; "Ready" with no book.
+// "Loading... N%" or "Laying out... N%" while loading; "Ready" with no book; "Cannot open the
+// book: REASON" when the file could not be read.
 std::string StatusTextFor(const ViewStatus& status);
 
 // The frame title: "NAME - Quillet", or "Quillet" when the document name is empty.

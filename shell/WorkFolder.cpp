@@ -5,8 +5,6 @@
 
 namespace fs = std::filesystem;
 
-const char* const kWorkFolderName = "Ostrel";
-
 std::string WorkFolderRefusal(const std::string& folder) {
     if (folder.empty()) return "the work folder path is empty";
     const fs::path path(folder);
@@ -46,11 +44,4 @@ WorkFolderCleaning CleanWorkFolder(const std::string& folder) {
     }
     result.done = result.failedFolders == 0;
     return result;
-}
-
-std::string WorkFolderPath(const std::string& dataHome) {
-    if (dataHome.empty()) return "";
-    std::string path = dataHome;
-    if (path.back() != '/') path += '/';
-    return path + kWorkFolderName;
 }

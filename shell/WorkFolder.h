@@ -2,10 +2,9 @@
 
 #include <string>
 
-// The reader's work folder, "Ostrel" under the user's data folder. Its subfolders are scratch
-// space of earlier runs and are deleted at start-up; plain files in it are left alone.
-
-extern const char* const kWorkFolderName;
+// The reader's work folder, its own folder in the user's cache folder (ReaderFolders.h). Its
+// subfolders are scratch space of earlier runs and are deleted at start-up; plain files in it are
+// left alone.
 
 // Why a folder may not be cleaned, or "" when it may: the path must be absolute, must not be the
 // root (in any spelling, "//" or "/."), and must not itself be a symbolic link.
@@ -22,6 +21,3 @@ struct WorkFolderCleaning {
 // links are never followed: a link in the folder (to a folder or not) is left alone, and links
 // inside a deleted subfolder are removed as links.
 WorkFolderCleaning CleanWorkFolder(const std::string& folder);
-
-// "<dataHome>/Ostrel"; "" when the data folder is empty.
-std::string WorkFolderPath(const std::string& dataHome);

@@ -86,7 +86,7 @@ bool KsTextBookmarkParser::Parse() {
         callback_->OnTagClose(kEmpty, tag);
     callback_->OnBareTagOpen(kEmpty, u"body");
     callback_->OnBareTagOpen(kEmpty, u"title");
-    Paragraph(string16(), string16("Tarnivelle Bookmarks file"));
+    Paragraph(string16(), string16("Exported bookmarks"));
     callback_->OnTagClose(kEmpty, u"title");
     Paragraph(string16("file: "), fileName);
     Paragraph(string16("path: "), filePath);

@@ -19,7 +19,7 @@ namespace {
 constexpr char kEncryptedContent[] =
     "<html><body><h3>Encrypted content</h3><hr/>"
     "<p>This document is encrypted (has DRM protection).</p>"
-    "<p>Tarnivelle doesn't support reading of DRM protected books.</p>"
+    "<p>This book is protected by its seller and cannot be read in Quillet.</p>"
     "<p>To read this book, please use software recommended by book seller.</p>"
     "<hr/><p></p></body></html>";
 

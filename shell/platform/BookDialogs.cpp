@@ -105,7 +105,7 @@ void ShowSearchDialog(
     previous->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { press(SearchButton::Previous); });
 
     auto* findRow = new wxBoxSizer(wxHORIZONTAL);
-    findRow->Add(new wxStaticText(&dialog, wxID_ANY, "Find :"), 0,
+    findRow->Add(new wxStaticText(&dialog, wxID_ANY, "Find:"), 0,
                  wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
     findRow->Add(text, 1, wxEXPAND);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);

@@ -23,7 +23,7 @@ struct SearchDialogState {
     bool caseSensitive = false;
 };
 
-// The search dialog ("Search": "Find :", the text, "Case Sensitive", "Previous", "Next", OK).
+// The search dialog ("Search": "Find:", the text, "Case Sensitive", "Previous", "Next", OK).
 // Each button (OK also by Enter) reads the controls into `state` and calls `onButton`, which
 // answers the text of a message box to show over the dialog ("" for none). The dialog stays
 // open until it is closed; `state` then holds the last values of the controls.

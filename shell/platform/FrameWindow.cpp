@@ -8,6 +8,9 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
+#include <cctype>
+#include <cstdlib>
+
 #include "shell/platform/FrameWindowImpl.h"
 #include "shell/platform/MPCStatusBar.h"
 
@@ -53,6 +56,7 @@ public:
         Bind(wxEVT_CLOSE_WINDOW, &WxReaderFrame::OnClose, this);
         Bind(wxEVT_SIZE, &WxReaderFrame::OnGeometry<wxSizeEvent>, this);
         Bind(wxEVT_MOVE, &WxReaderFrame::OnGeometry<wxMoveEvent>, this);
+        Bind(wxEVT_CHAR_HOOK, &WxReaderFrame::OnCharHook, this);
     }
 
     ~WxReaderFrame() override { Detach(); }
@@ -79,10 +83,24 @@ private:
         if (impl_ && impl_->owner) impl_->owner->OnCommand(impl_->CommandOf(event.GetId()));
     }
 
+    // Every key pressed in the window passes here first.
+    void OnCharHook(wxKeyEvent& event) {
+        const int command =
+            impl_ ? impl_->ShortcutCommand(event.GetKeyCode(), event.RawControlDown(),
+                                           event.ShiftDown(), event.AltDown(), IsFullScreen())
+                  : 0;
+        if (command == 0) {
+            event.Skip();
+            return;
+        }
+        impl_->owner->OnCommand(command);
+    }
+
     template <typename Event>
     void OnGeometry(Event& event) {
         event.Skip();
-        if (impl_ && !IsMaximized() && !IsIconized()) impl_->normalRect = GetRect();
+        if (impl_ && !IsMaximized() && !IsIconized() && !IsFullScreen())
+            impl_->normalRect = GetRect();
     }
 
     void OnClose(wxCloseEvent& event) {
@@ -116,6 +134,38 @@ private:
 };
 
 }  // namespace
+
+namespace {
+
+// The toolkit's key code of a shortcut's key name; 0 when not understood.
+int KeyCodeOf(const std::string& name) {
+    if (name.size() == 1) {
+        const char c = name[0];
+        return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : static_cast<unsigned char>(c);
+    }
+    if (name == "Escape") return WXK_ESCAPE;
+    if (name == "KP_Add") return WXK_NUMPAD_ADD;
+    if (name == "KP_Subtract") return WXK_NUMPAD_SUBTRACT;
+    if (name == "KP_0") return WXK_NUMPAD0;
+    if (name.size() >= 2 && name[0] == 'F') {
+        const int number = std::atoi(name.c_str() + 1);
+        if (number >= 1 && number <= 12) return WXK_F1 + number - 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int FrameWindowImpl::ShortcutCommand(int keyCode, bool ctrl, bool shift, bool alt,
+                                     bool fullScreen) const {
+    for (const Shortcut& shortcut : shortcuts) {
+        if (shortcut.keyCode != keyCode || shortcut.ctrl != ctrl || shortcut.alt != alt) continue;
+        if (!shortcut.ignoreShift && shortcut.shift != shift) continue;
+        if (shortcut.onlyFullScreen && !fullScreen) continue;
+        return shortcut.commandId;
+    }
+    return 0;
+}
 
 int FrameWindowImpl::WxId(int commandId) {
     if (commandId > 0 && commandId < 0x7FFF) return commandId;
@@ -324,8 +374,9 @@ WindowPlacement FrameWindow::GetPlacement() const {
                                            : WindowPlacement::Normal;
     // While maximised the toolkit's rectangle is the maximised one; the normal one is kept
     // from before.
-    const wxRect rect =
-        frame->IsMaximized() || frame->IsIconized() ? impl_->normalRect : frame->GetRect();
+    const wxRect rect = frame->IsMaximized() || frame->IsIconized() || frame->IsFullScreen()
+                            ? impl_->normalRect
+                            : frame->GetRect();
     placement.normal = {rect.x, rect.y, rect.width, rect.height};
     return placement;
 }
@@ -352,6 +403,48 @@ std::vector<ScreenRect> FrameWindow::ScreenAreas() {
             areas.push_back(rect);
     }
     return areas;
+}
+
+bool FrameWindow::SetShortcuts(const std::vector<ShortcutSpec>& shortcuts) {
+    impl_->shortcuts.clear();
+    bool understood = true;
+    for (const ShortcutSpec& spec : shortcuts) {
+        FrameWindowImpl::Shortcut shortcut;
+        std::string rest = spec.keys;
+        for (;;) {
+            if (rest.rfind("Ctrl+", 0) == 0 && rest.size() > 5) {
+                shortcut.ctrl = true;
+                rest.erase(0, 5);
+            } else if (rest.rfind("Shift+", 0) == 0 && rest.size() > 6) {
+                shortcut.shift = true;
+                rest.erase(0, 6);
+            } else if (rest.rfind("Alt+", 0) == 0 && rest.size() > 4) {
+                shortcut.alt = true;
+                rest.erase(0, 4);
+            } else {
+                break;
+            }
+        }
+        shortcut.keyCode = KeyCodeOf(rest);
+        if (shortcut.keyCode == 0) {
+            understood = false;
+            continue;
+        }
+        shortcut.ignoreShift =
+            rest.size() == 1 && std::ispunct(static_cast<unsigned char>(rest[0]));
+        shortcut.commandId = spec.commandId;
+        shortcut.onlyFullScreen = spec.onlyFullScreen;
+        impl_->shortcuts.push_back(shortcut);
+    }
+    return understood;
+}
+
+void FrameWindow::SetFullScreen(bool fullScreen) {
+    if (impl_->frame) impl_->frame->ShowFullScreen(fullScreen);
+}
+
+bool FrameWindow::IsFullScreen() const {
+    return impl_->frame && impl_->frame->IsFullScreen();
 }
 
 void FrameWindow::Show() {

@@ -35,6 +35,17 @@ struct ToolSpec {
     std::string artId;    // the toolkit's stock picture to use when the theme has it
 };
 
+// A key that runs a command wherever the keyboard focus is in the window, ahead of the menus:
+// "Ctrl+O", "Ctrl++", "Ctrl+KP_Add", "F11", "Escape" (modifiers "Ctrl+", "Shift+", "Alt+" before
+// the key: one character, "F1".."F12", "Escape" or "KP_Add", "KP_Subtract", "KP_0"). Shift is
+// not compared for a punctuation key, whose character may need it. `onlyFullScreen`: only while
+// the window fills the screen.
+struct ShortcutSpec {
+    std::string keys;
+    int commandId = 0;
+    bool onlyFullScreen = false;
+};
+
 // A status bar pane; width -1 stretches.
 struct StatusPaneSpec {
     int id = 0;
@@ -81,6 +92,12 @@ public:
     void SetPlacement(const WindowPlacement& placement);
     // Work areas of the screens, the primary first.
     static std::vector<ScreenRect> ScreenAreas();
+
+    // Keys that run commands (replacing the earlier list). False when one is not understood.
+    bool SetShortcuts(const std::vector<ShortcutSpec>& shortcuts);
+    // Full screen: the window covers the screen without its bars and frame.
+    void SetFullScreen(bool fullScreen);
+    bool IsFullScreen() const;
 
     void Show();
     void AcceptDroppedFiles();

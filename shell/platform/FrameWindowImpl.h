@@ -44,6 +44,18 @@ struct FrameWindowImpl {
     int WxId(int commandId);
     int CommandOf(int wxId) const;
 
+    // The keys of SetShortcuts, as the toolkit reports them.
+    struct Shortcut {
+        int keyCode = 0;
+        bool ctrl = false, shift = false, alt = false;
+        bool ignoreShift = false;
+        int commandId = 0;
+        bool onlyFullScreen = false;
+    };
+    std::vector<Shortcut> shortcuts;
+    // The command of the shortcut the key event matches; 0 for none.
+    int ShortcutCommand(int keyCode, bool ctrl, bool shift, bool alt, bool fullScreen) const;
+
     // The toolkit window, or null once it is gone.
     wxFrame* Window() const;
 };

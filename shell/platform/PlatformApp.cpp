@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/log.h>
 
 #include <csignal>
 #include <cstdio>
@@ -18,6 +19,11 @@ public:
         // A failed toolkit check is our fault: reported on standard error, never as a modal
         // box that would stop the window (and every test driving it).
         wxSetAssertHandler(&WxShellApp::OnAssert);
+#ifdef NDEBUG
+        // The toolkit's own debug messages ("... lost focus even though it didn't have it") are
+        // for its developers: a release build keeps standard error for the reader's messages.
+        wxLog::SetLogLevel(wxLOG_Info);
+#endif
         SetAppName("quillet");
         SetAppDisplayName("Quillet");
         // Ending by signal goes through the main loop, so the window closes as the user would

@@ -5,8 +5,8 @@
 
 struct ProfileImpl;
 
-// The reader's settings file: the profile named "Marnwick", kept as a text file in the XDG
-// config folder ($XDG_CONFIG_HOME/Marnwick/Marnwick.conf). Values are read and written by group
+// The reader's settings file: a profile kept as a text file in its own folder of the XDG config
+// folder ($XDG_CONFIG_HOME/NAME/NAME.conf). Values are read and written by group
 // and name; binary values are stored as base64 text.
 class Profile {
 public:

@@ -27,6 +27,21 @@ std::string StateHome() {
     return XdgFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"), ".local/state");
 }
 
+std::string CacheHome() {
+    return XdgFolder(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"), ".cache");
+}
+
+std::string FirstExistingFile(const std::vector<std::string>& candidates) {
+    for (const std::string& candidate : candidates) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(candidate, error)) continue;
+        const std::filesystem::path found = std::filesystem::weakly_canonical(candidate, error);
+        return error ? std::filesystem::path(candidate).lexically_normal().string()
+                     : found.string();
+    }
+    return "";
+}
+
 std::string ExecutablePath() {
     std::error_code error;
     const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);

@@ -2,61 +2,48 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/TestSupport.h"
+#include <algorithm>
+#include <set>
 
 namespace {
 
-struct PathCase {
-    const char* path;
-    bool accepted;
-};
-
-const PathCase kCases[] = {
-    {"/books/alice.mobi", true},  {"/books/BOOK.MOBI", true},
-    {"relative/book.Mobi", true}, {"/books/a.azw", true},
-    {"/books/a.azw3", true},      {"/books/A.AZW3", true},
-    {"/books/a.prc", true},       {"/books/a.pdb", true},
-    {"/books/a.fb2", true},       {"/books/a.html", true},
-    {"/books/a.htm", true},       {"/books/a.xhtml", true},
-    {"/books/a.txt", true},       {"/books/a.pml", true},
-    {"/books/a.tcr", true},       {"/books/a.epub", true},
-    {"/books/A.EPUB", true},      {"/books/a.fb2.zip", true},
-    {"/books/a.zip", true},       {"/books/a.htmlz", true},
-    {"/books/a.pmlz", true},      {"/books/help.CHM", true},
-    {"/books/a.rtf", true},       {"/books/book.lit", false},
-    {"/books/book", false},       {"/books/noext.d/book", false},
-    {"/books/.mobi/book", false}, {"/books/book.mobi.bak", false},
-    {"/books/book.", false},      {"", false},
-};
-
-class IsAcceptedBookPathTest : public testing::TestWithParam<PathCase> {};
-
-TEST_P(IsAcceptedBookPathTest, ByTheLowerCaseExtension) {
-    EXPECT_EQ(IsAcceptedBookPath(GetParam().path), GetParam().accepted) << GetParam().path;
+bool HasPattern(const std::vector<std::string>& patterns, const std::string& pattern) {
+    return std::find(patterns.begin(), patterns.end(), pattern) != patterns.end();
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, IsAcceptedBookPathTest, testing::ValuesIn(kCases),
-                         [](const auto& p) {
-                             return TestCaseName(std::string("p_") + p.param.path);
-                         });
-
-TEST(BookExtensions, ExtensionOfTheFileNameOnly) {
-    EXPECT_EQ(LowerCaseExtension("/a.b/c"), "");
-    EXPECT_EQ(LowerCaseExtension("/a/Book.FB2.zip"), ".zip");
-    EXPECT_EQ(LowerCaseExtension("BOOK.MOBI"), ".mobi");
+TEST(BookExtensions, EveryFormatTheReaderOpensHasItsPattern) {
+    const std::vector<std::string> patterns = BookFilePatterns();
+    for (const char* pattern :
+         {"*.mobi", "*.azw", "*.azw3", "*.prc", "*.pdb", "*.epub", "*.fb2", "*.fb2.zip", "*.html",
+          "*.htm", "*.xhtml", "*.rtf", "*.txt", "*.pml", "*.tcr", "*.chm", "*.htmlz", "*.pmlz",
+          "*.zip"})
+        EXPECT_TRUE(HasPattern(patterns, pattern)) << pattern;
+    // Each pattern once, though two types share ".prc" and ".pdb".
+    EXPECT_EQ(std::set<std::string>(patterns.begin(), patterns.end()).size(), patterns.size());
 }
 
-TEST(BookExtensions, TheRefusalNamesMobi) {
-    EXPECT_EQ(RefusedFileMessage(), "Please input valid file (*.mobi)");
+TEST(BookExtensions, TypesAreNamedOnceAndOnlyMissingOnesAreDeclared) {
+    std::set<std::string> names;
+    for (const BookFileType& type : ReaderBookTypes()) {
+        EXPECT_TRUE(names.insert(type.mimeType).second) << type.mimeType;
+        EXPECT_FALSE(type.patterns.empty()) << type.mimeType;
+        // A type of the shared database is never described again.
+        if (type.declaredComment.empty()) {
+            EXPECT_TRUE(type.subClassOf.empty() && type.magic.empty()) << type.mimeType;
+        }
+    }
+    for (const char* shared : {"application/x-mobipocket-ebook", "application/epub+zip",
+                               "application/x-fictionbook+xml", "text/plain"})
+        EXPECT_EQ(names.count(shared), 1u) << shared;
 }
 
-TEST(BookExtensions, DialogOffersMobiFirstThenEveryBook) {
+TEST(BookExtensions, DialogOffersEveryBookFirstThenAllFiles) {
     const std::vector<FileFilter> filters = OpenDialogFilters();
     ASSERT_EQ(filters.size(), 2u);
-    EXPECT_EQ(filters[0].name, "Mobi Files (*.mobi)");
-    EXPECT_EQ(filters[0].patterns, std::vector<std::string>{"*.mobi"});
-    EXPECT_EQ(filters[1].patterns.size(), AcceptedBookExtensions().size());
-    EXPECT_EQ(filters[1].patterns.front(), "*.mobi");
+    EXPECT_EQ(filters[0].name, "Books");
+    EXPECT_EQ(filters[0].patterns, BookFilePatterns());
+    EXPECT_EQ(filters[1].name, "All files");
+    EXPECT_EQ(filters[1].patterns, std::vector<std::string>{"*"});
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/BookExtensions.h"
+
 namespace {
 
 struct ExecCase {
@@ -32,16 +34,25 @@ TEST(DesktopEntry, TextOfTheEntry) {
     EXPECT_EQ(DesktopEntryText("/opt/my books/quillet", "/opt/share/quillet.svg"),
               "[Desktop Entry]\n"
               "Type=Application\n"
-              "Version=1.0\n"
+              "Version=1.4\n"
               "Name=Quillet\n"
               "GenericName=E-book Reader\n"
-              "Comment=Read MOBI books page by page\n"
+              "Comment=Read e-books: MOBI, EPUB, FB2, HTML, RTF, CHM, plain text and more\n"
               "Exec=\"/opt/my books/quillet\" %f\n"
               "TryExec=/opt/my books/quillet\n"
               "Icon=/opt/share/quillet.svg\n"
               "Terminal=false\n"
               "Categories=Office;Viewer;\n"
-              "MimeType=application/x-mobipocket-ebook;\n");
+              "Keywords=ebook;e-book;book;reader;mobi;epub;fb2;\n"
+              "MimeType=" +
+                  DesktopMimeTypeList() + "\n");
+}
+
+TEST(DesktopEntry, ClaimsEveryBookType) {
+    const std::string list = DesktopMimeTypeList();
+    for (const BookFileType& type : ReaderBookTypes())
+        EXPECT_NE(list.find(type.mimeType + ";"), std::string::npos) << type.mimeType;
+    EXPECT_EQ(list.rfind("application/x-mobipocket-ebook;", 0), 0u);
 }
 
 TEST(DesktopEntry, BackslashOfAnExecArgumentIsEscapedTwice) {
@@ -50,13 +61,19 @@ TEST(DesktopEntry, BackslashOfAnExecArgumentIsEscapedTwice) {
     EXPECT_NE(text.find("Exec=\"/a\\\\\\\\b/quillet\" %f\n"), std::string::npos) << text;
 }
 
-TEST(DesktopEntry, MimePackageDeclaresTheMobiType) {
-    const std::string text = MobiMimePackageText();
-    EXPECT_NE(text.find("<mime-type type=\"application/x-mobipocket-ebook\">"), std::string::npos);
-    EXPECT_NE(text.find("<comment>mobi file</comment>"), std::string::npos);
-    EXPECT_NE(text.find("<glob pattern=\"*.mobi\"/>"), std::string::npos);
-    EXPECT_NE(text.find("value=\"BOOKMOBI\" offset=\"60\""), std::string::npos);
-    EXPECT_EQ(MobiMimePackageFileName(), "Quillet.mobi.xml");
+TEST(DesktopEntry, MimePackageDeclaresOnlyTheTypesTheSharedDatabaseLacks) {
+    const std::string text = MimePackageText();
+    // Declared: the zipped books, PML, TCR and AZW.
+    for (const char* type : {"application/x-htmlz", "application/x-pmlz", "text/x-pml",
+                             "application/x-tcr-ebook", "application/vnd.amazon.ebook"})
+        EXPECT_NE(text.find(std::string("<mime-type type=\"") + type + "\">"), std::string::npos)
+            << type;
+    EXPECT_NE(text.find("<sub-class-of type=\"application/zip\"/>"), std::string::npos);
+    EXPECT_NE(text.find("value=\"!!8-Bit!!\" offset=\"0\""), std::string::npos);
+    // Never re-declared: shared-mime-info has them.
+    for (const char* type : {"application/x-mobipocket-ebook", "application/epub+zip", "text/plain",
+                             "application/zip"})
+        EXPECT_EQ(text.find(std::string("type=\"") + type + "\">"), std::string::npos) << type;
 }
 
 }  // namespace

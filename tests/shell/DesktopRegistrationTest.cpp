@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 
+#include "shell/BookExtensions.h"
 #include "shell/DesktopEntry.h"
 #include "shell/platform/RunProgram.h"
 #include "tests/support/TestSupport.h"
@@ -42,7 +44,7 @@ public:
     std::string DataHome() const { return dir_.file("data"); }
     std::string ConfigHome() const { return dir_.file("config"); }
     std::string EntryPath() const { return DataHome() + "/applications/quillet.desktop"; }
-    std::string PackagePath() const { return DataHome() + "/mime/packages/Quillet.mobi.xml"; }
+    std::string PackagePath() const { return DataHome() + "/mime/packages/quillet.xml"; }
     DesktopPlaces Places() const { return {DataHome(), "/opt/quillet/bin/quillet", "quillet"}; }
 
 private:
@@ -66,8 +68,10 @@ bool HasXdgMime() {
     return !FindProgram("xdg-mime").empty();
 }
 
-std::string QueryDefault() {
-    const auto answer = RunProgram({"xdg-mime", "query", "default", kMobiMimeType}, 5000);
+constexpr char kMobiType[] = "application/x-mobipocket-ebook";
+
+std::string QueryDefault(const std::string& type = kMobiType) {
+    const auto answer = RunProgram({"xdg-mime", "query", "default", type}, 5000);
     if (!answer) return "<failed>";
     std::string text = *answer;
     while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
@@ -80,19 +84,19 @@ fs::file_time_type ModifiedAt(const std::string& path) {
     return fs::last_write_time(path, error);
 }
 
-TEST(DesktopRegistration, WritesTheEntryAndTheTypeAndBecomesTheDefault) {
+TEST(DesktopRegistration, WritesTheEntryAndTheTypesAndBecomesTheDefaultWhereNoneIs) {
     if (!HasXdgMime()) GTEST_SKIP() << "xdg-mime is not installed (xdg-utils)";
     TemporaryDesktop desktop;
     const DesktopRegistration result = RegisterWithDesktop(desktop.Places(), RunDesktopTool);
     EXPECT_TRUE(result.entryWritten);
     EXPECT_TRUE(result.mimePackageWritten);
-    EXPECT_EQ(result.previousDefault, "");
-    EXPECT_TRUE(result.defaultSet);
+    EXPECT_EQ(result.madeDefaultFor.size(), ReaderBookTypes().size());
     EXPECT_FALSE(result.failed);
     EXPECT_EQ(ReadFileBytes(desktop.EntryPath()),
               DesktopEntryText("/opt/quillet/bin/quillet", "quillet"));
-    EXPECT_EQ(ReadFileBytes(desktop.PackagePath()), MobiMimePackageText());
+    EXPECT_EQ(ReadFileBytes(desktop.PackagePath()), MimePackageText());
     EXPECT_EQ(QueryDefault(), "quillet.desktop");
+    EXPECT_EQ(QueryDefault("application/epub+zip"), "quillet.desktop");
     if (!FindProgram("update-mime-database").empty()) {
         EXPECT_TRUE(result.mimeDatabaseUpdated);
         EXPECT_TRUE(fs::exists(desktop.DataHome() + "/mime/mime.cache"));
@@ -113,8 +117,7 @@ TEST(DesktopRegistration, ASecondStartRewritesNothing) {
     EXPECT_FALSE(again.entryWritten);
     EXPECT_FALSE(again.mimePackageWritten);
     EXPECT_FALSE(again.mimeDatabaseUpdated);
-    EXPECT_FALSE(again.defaultSet);
-    EXPECT_EQ(again.previousDefault, "quillet.desktop");
+    EXPECT_TRUE(again.madeDefaultFor.empty());
     EXPECT_EQ(ModifiedAt(desktop.EntryPath()), entryTime);
     EXPECT_EQ(ModifiedAt(desktop.PackagePath()), packageTime);
     EXPECT_EQ(ModifiedAt(mimeApps), mimeAppsTime);
@@ -149,11 +152,12 @@ TEST(DesktopRegistration, NeverTakesAnotherProgramsPlace) {
     ASSERT_TRUE(WriteFileBytes(mimeApps, chosen));
 
     const DesktopRegistration result = RegisterWithDesktop(desktop.Places(), RunDesktopTool);
-    EXPECT_EQ(result.previousDefault, "other-reader.desktop");
-    EXPECT_FALSE(result.defaultSet);
+    // The other types had no default, the MOBI type keeps its own.
+    EXPECT_EQ(std::count(result.madeDefaultFor.begin(), result.madeDefaultFor.end(), kMobiType), 0);
+    EXPECT_EQ(result.madeDefaultFor.size(), ReaderBookTypes().size() - 1);
     // Offered in "Open with" all the same.
     EXPECT_TRUE(result.entryWritten);
-    EXPECT_EQ(ReadFileBytes(mimeApps), chosen);
+    EXPECT_NE(ReadFileBytes(mimeApps).find(chosen), std::string::npos);
     EXPECT_EQ(QueryDefault(), "other-reader.desktop");
 }
 
@@ -171,7 +175,7 @@ TEST(DesktopRegistration, FailuresAreIgnored) {
     EXPECT_FALSE(result.entryWritten);
     EXPECT_FALSE(result.mimePackageWritten);
     // The default is unknown when the query fails: it is not set blindly.
-    EXPECT_FALSE(result.defaultSet);
+    EXPECT_TRUE(result.madeDefaultFor.empty());
     EXPECT_GE(calls, 1);
 }
 

@@ -97,8 +97,8 @@ TEST(ReadingHistoryFile, RoundTripKeepsEveryField) {
 
 TEST(ReadingHistoryFile, SaveAndLoadThroughTheFolderItMakes) {
     TempDir dir;
-    const ReadingHistoryFile file(ReadingHistoryFile::PathIn(dir.path() + "/state"));
-    EXPECT_EQ(file.Path(), dir.path() + "/state/Quillet/reading-history");
+    const ReadingHistoryFile file(ReadingHistoryFile::PathIn(dir.path() + "/state/quillet"));
+    EXPECT_EQ(file.Path(), dir.path() + "/state/quillet/reading-history");
     TnFileHist read;
     std::string problem;
     EXPECT_EQ(file.Load(read, problem), ReadingHistoryFile::LoadStatus::Missing);
@@ -106,7 +106,7 @@ TEST(ReadingHistoryFile, SaveAndLoadThroughTheFolderItMakes) {
     // Saved again over the first file; no new file is left beside it.
     ASSERT_TRUE(file.Save(SampleHistory(), problem)) << problem;
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path() + "/state/Quillet")) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() + "/state/quillet")) {
         (void)entry;
         ++files;
     }

@@ -44,6 +44,16 @@ TEST(ShellFonts, OnlyNamesEndingInDotTtfOfFiveOrMoreCharacters) {
     EXPECT_EQ(console.find("folder.ttf"), std::string::npos);
 }
 
+TEST(ShellFonts, WithoutAConsoleTheFontsAreStillRegistered) {
+    TempDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.file("a.ttf"), ReadFileBytes(FontsDir() + "/DejaVuSans.ttf")));
+    ASSERT_TRUE(WriteFileBytes(dir.file("broken.ttf"), "not a font"));
+    const FontRegistration result = RegisterShippedFonts(dir.path(), nullptr);
+    DestroyFontManager();
+    EXPECT_EQ(result.registered, 1);
+    EXPECT_EQ(result.failed, 1);
+}
+
 TEST(ShellFonts, TheShippedFolderIsFoundFromABuildFolder) {
     // A program in <source>/build/shell finds <source>/fonts two levels up, as this test
     // program in <source>/build/tests does.

@@ -41,6 +41,17 @@ TEST(StatusText, ABookThatCannotBeLaidOutSaysSo) {
     EXPECT_NE(StatusTextFor(status), "Ready");
 }
 
+TEST(StatusText, AnUnreadableBookSaysWhy) {
+    ViewStatus status;
+    status.hasDocument = true;
+    status.hasPages = true;
+    status.pageCount = 1;
+    status.loadError = "ERROR: Unknown document format";
+    EXPECT_EQ(StatusTextFor(status), "Cannot open the book: Unknown document format");
+    status.loadError = "the file cannot be read";
+    EXPECT_EQ(StatusTextFor(status), "Cannot open the book: the file cannot be read");
+}
+
 TEST(FrameTitle, NameDashQuillet) {
     EXPECT_EQ(FrameTitleFor("alice.mobi"), "alice.mobi - Quillet");
     EXPECT_EQ(FrameTitleFor(""), "Quillet");

@@ -25,21 +25,15 @@ TEST_P(WorkFolderRefusalTest, IsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, WorkFolderRefusalTest,
-                         testing::Values(RefusalCase{""}, RefusalCase{"Ostrel"},
-                                         RefusalCase{"./Ostrel"}, RefusalCase{"/"},
+                         testing::Values(RefusalCase{""}, RefusalCase{"quillet"},
+                                         RefusalCase{"./quillet"}, RefusalCase{"/"},
                                          RefusalCase{"//"}, RefusalCase{"/."},
                                          RefusalCase{"/tmp/.."}),
                          [](const auto& p) { return "folder" + std::to_string(p.index); });
 
-TEST(WorkFolder, PathUnderTheDataFolder) {
-    EXPECT_EQ(WorkFolderPath("/home/u/.local/share"), "/home/u/.local/share/Ostrel");
-    EXPECT_EQ(WorkFolderPath("/data/"), "/data/Ostrel");
-    EXPECT_EQ(WorkFolderPath(""), "");
-}
-
 TEST(WorkFolder, CreatedWhenMissing) {
     TempDir dir;
-    const std::string folder = dir.file("share/Ostrel");
+    const std::string folder = dir.file("cache/quillet");
     const WorkFolderCleaning cleaning = CleanWorkFolder(folder);
     EXPECT_TRUE(cleaning.done) << cleaning.refusal;
     EXPECT_TRUE(fs::is_directory(folder));
@@ -47,7 +41,7 @@ TEST(WorkFolder, CreatedWhenMissing) {
 
 TEST(WorkFolder, SubfoldersGoFilesStay) {
     TempDir dir;
-    const std::string folder = dir.file("Ostrel");
+    const std::string folder = dir.file("quillet");
     fs::create_directories(folder + "/old1/deep/er");
     fs::create_directories(folder + "/old2");
     ASSERT_TRUE(WriteFileBytes(folder + "/old1/deep/er/f", "x"));
@@ -65,7 +59,7 @@ TEST(WorkFolder, LinksAreNeverFollowedOutOfIt) {
     const std::string outside = dir.file("precious");
     fs::create_directories(outside + "/sub");
     ASSERT_TRUE(WriteFileBytes(outside + "/sub/data", "keep me"));
-    const std::string folder = dir.file("Ostrel");
+    const std::string folder = dir.file("quillet");
     fs::create_directories(folder + "/old");
     // A link in the folder to a folder outside, and one inside a subfolder that goes.
     fs::create_directory_symlink(outside, folder + "/link");
@@ -81,8 +75,8 @@ TEST(WorkFolder, AWorkFolderThatIsALinkIsRefused) {
     TempDir dir;
     const std::string home = dir.file("home");
     fs::create_directories(home + "/Documents");
-    fs::create_directory_symlink(home, dir.file("Ostrel"));
-    const WorkFolderCleaning cleaning = CleanWorkFolder(dir.file("Ostrel"));
+    fs::create_directory_symlink(home, dir.file("quillet"));
+    const WorkFolderCleaning cleaning = CleanWorkFolder(dir.file("quillet"));
     EXPECT_FALSE(cleaning.done);
     EXPECT_NE(cleaning.refusal, "");
     EXPECT_TRUE(fs::is_directory(home + "/Documents"));

@@ -62,7 +62,7 @@ TEST(BookmarkParser, EventsOfAnExportedFile) {
         "text \"Bookmarks: A. Pushkin  Onegin  \"\nclose book-title\nclose title-info\nclose "
         "description\n"
         "open body\nbody\nopen title\nbody\n" +
-        para("", "Tarnivelle Bookmarks file") + "close title\n" + para("file: ", "onegin.fb2") +
+        para("", "Exported bookmarks") + "close title\n" + para("file: ", "onegin.fb2") +
         para("path: ", "/books") + para("title: ", "Onegin") + para("author: ", "A. Pushkin") +
         "open empty-line\nbody\nclose empty-line\nopen section\nbody\n" + para("Chapter One", " ") +
         para("** ", "Bookmark text") + "open empty-line\nbody\nclose empty-line\n" +

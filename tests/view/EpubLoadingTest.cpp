@@ -151,6 +151,10 @@ TEST(EpubLoading, EncryptedBooksSaySo) {
     const std::string text = U8(book.doc().getRootNode()->text(u' ', 1000));
     EXPECT_NE(text.find("Encrypted content"), std::string::npos) << text;
     EXPECT_NE(text.find("This document is encrypted (has DRM protection)."), std::string::npos);
+    EXPECT_NE(text.find("This book is protected by its seller and cannot be read in Quillet."),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Tarnivelle"), std::string::npos) << text;
     EXPECT_EQ(text.find("End."), std::string::npos);
     EXPECT_GE(log.count("EPUB document contains encrypted items"), 1);
 }

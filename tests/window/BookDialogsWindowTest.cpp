@@ -2,9 +2,7 @@
 // Ctrl+I and Ctrl+F, typed text, Enter and Escape, read back through the window's trace.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "tests/window/ReaderWindow.h"
 
@@ -38,8 +36,13 @@ struct TraceOnFailure {
 // dialog's trace line.
 std::optional<std::string> OpenDialog(ReaderWindow& window, const std::string& book,
                                       const std::string& keys, const std::string& caption) {
-    const std::string name = std::filesystem::path(book).filename().string();
-    if (!window.Start({book}) || !TitleNames(window, name) || !window.Focus() || !window.Key(keys))
+    const auto bookShown = [](const TraceLine& trace) {
+        const std::string suffix = " - Quillet";
+        return trace.title.size() > suffix.size() &&
+               trace.title.compare(trace.title.size() - suffix.size(), suffix.size(), suffix) == 0;
+    };
+    if (!window.Start({book}) || !window.WaitForTrace(bookShown) || !window.Focus() ||
+        !window.Key(keys))
         return std::nullopt;
     auto line = window.WaitForLine("dialog=\"" + caption + "\"");
     if (!line || !DialogShown(window, caption)) return std::nullopt;
@@ -149,8 +152,11 @@ TEST(BookDialogsWindow, TheStatusBarShowsThePagesAndHostsTheLink) {
     ReaderWindow window;
     const TraceOnFailure trace{window};
     ASSERT_TRUE(window.Start({SampleBookPath()}));
-    ASSERT_TRUE(TitleNames(window, "alice-chapter1.mobi"));
-    EXPECT_TRUE(window.WaitForLine("status pane=310 control=link text=\"https://"));
+    ASSERT_TRUE(TitleNames(window, SampleBookTitle()));
+    // The link leads to the README (the source tree's, seen from the build folder).
+    const auto link = window.WaitForLine("status pane=310 control=link text=\"file:///");
+    ASSERT_TRUE(link);
+    EXPECT_NE(link->find("/README.md\""), std::string::npos) << *link;
     const auto settled = window.SettledTrace();
     ASSERT_TRUE(settled);
     EXPECT_EQ(settled->status,
@@ -158,7 +164,7 @@ TEST(BookDialogsWindow, TheStatusBarShowsThePagesAndHostsTheLink) {
     EXPECT_EQ(window.Stop(kStopMs), 0);
 }
 
-TEST(BookDialogsWindow, TheReaderBecomesTheDefaultForMobiBooks) {
+TEST(BookDialogsWindow, AStartRegistersNothingAndRegisterDesktopDoes) {
     ReaderWindow window;
     const TraceOnFailure trace{window};
     // The system's own applications stay out of the test: its data folders are empty.
@@ -166,18 +172,26 @@ TEST(BookDialogsWindow, TheReaderBecomesTheDefaultForMobiBooks) {
     const std::string systemConfig = window.Home().file("system-config");
     ASSERT_TRUE(window.Start({SampleBookPath()},
                              {"XDG_DATA_DIRS=" + systemData, "XDG_CONFIG_DIRS=" + systemConfig}));
-    ASSERT_TRUE(TitleNames(window, "alice-chapter1.mobi"));
-    const std::string mimeApps = window.ConfigFolder() + "/mimeapps.list";
-    for (int i = 0; i < 200 && !std::filesystem::exists(mimeApps); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(TitleNames(window, SampleBookTitle()));
     EXPECT_EQ(window.Stop(kStopMs), 0);
-    EXPECT_TRUE(std::filesystem::exists(window.DataFolder() + "/applications/quillet.desktop"));
-    std::string answer;
+    EXPECT_FALSE(std::filesystem::exists(window.DataFolder() + "/applications"));
+    EXPECT_FALSE(std::filesystem::exists(window.DataFolder() + "/mime"));
+    EXPECT_FALSE(std::filesystem::exists(window.ConfigFolder() + "/mimeapps.list"));
+
+    // Asked for, a reader of the build folder registers (no display needed).
     const std::string environment =
-        "env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION HOME=" +
+        "env -u DISPLAY -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION HOME=" +
         ShellQuote(window.Home().path()) + " XDG_CONFIG_HOME=" + ShellQuote(window.ConfigFolder()) +
         " XDG_DATA_HOME=" + ShellQuote(window.DataFolder()) +
         " XDG_DATA_DIRS=" + ShellQuote(systemData) + " XDG_CONFIG_DIRS=" + ShellQuote(systemConfig);
+    std::string output;
+    ASSERT_EQ(
+        RunCommand(environment + " " + ShellQuote(ReaderPath()) + " --register-desktop", &output),
+        0)
+        << output;
+    EXPECT_TRUE(std::filesystem::exists(window.DataFolder() + "/applications/quillet.desktop"));
+    EXPECT_TRUE(std::filesystem::exists(window.DataFolder() + "/mime/packages/quillet.xml"));
+    std::string answer;
     ASSERT_EQ(
         RunCommand(environment + " xdg-mime query default application/x-mobipocket-ebook", &answer),
         0);

@@ -286,7 +286,7 @@ TEST(ContentsPanelWindow, WhetherItIsShownSurvivesARestart) {
 
 TEST(ContentsPanelWindow, ItsWidthIsKept) {
     ReaderWindow window;
-    std::filesystem::create_directories(window.ConfigFolder() + "/Marnwick");
+    std::filesystem::create_directories(window.ReaderConfigFolder());
     ASSERT_TRUE(WriteFileBytes(window.ProfilePath(),
                                "[Settings]\nContentsPanel=1\nContentsPanelWidth=320\n"));
     ASSERT_TRUE(window.StartReading(SampleBookPath(), kLoadMs));

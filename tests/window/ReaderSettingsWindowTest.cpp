@@ -32,7 +32,7 @@ struct TraceOnFailure {
 // The profile as a test writes it before the reader starts.
 bool WriteProfile(const ReaderWindow& window, const std::string& text) {
     std::error_code error;
-    std::filesystem::create_directories(window.ConfigFolder() + "/Marnwick", error);
+    std::filesystem::create_directories(window.ReaderConfigFolder(), error);
     return WriteFileBytes(window.ProfilePath(), text);
 }
 

@@ -143,6 +143,10 @@ std::string SampleBookPath() {
     return SourceDir() + "/samples/alice-chapter1.mobi";
 }
 
+std::string SampleBookTitle() {
+    return "Alice's Adventures in Wonderland";
+}
+
 bool CliRenders() {
     std::string help;
     RunCommand(ShellQuote(CliPath()) + " help", &help);
@@ -196,7 +200,7 @@ bool ReaderWindow::Start(const std::vector<std::string>& arguments,
         "HOME=" + home_.path(),
         "XDG_CONFIG_HOME=" + ConfigFolder(),
         "XDG_DATA_HOME=" + DataFolder(),
-        "XDG_CACHE_HOME=" + home_.path() + "/cache",
+        "XDG_CACHE_HOME=" + CacheFolder(),
         "XDG_RUNTIME_DIR=" + home_.path() + "/runtime",
         "QUILLET_TRACE=1",
         "GDK_BACKEND=x11",

@@ -44,7 +44,12 @@ public:
     const TempDir& Home() const { return home_; }
     std::string ConfigFolder() const { return home_.path() + "/config"; }
     std::string DataFolder() const { return home_.path() + "/data"; }
-    std::string ProfilePath() const { return ConfigFolder() + "/Marnwick/Marnwick.conf"; }
+    std::string CacheFolder() const { return home_.path() + "/cache"; }
+    // The reader's own folders in this home, and its profile.
+    std::string ReaderConfigFolder() const { return ConfigFolder() + "/quillet"; }
+    std::string ReaderStateFolder() const { return home_.path() + "/.local/state/quillet"; }
+    std::string ReaderCacheFolder() const { return CacheFolder() + "/quillet"; }
+    std::string ProfilePath() const { return ReaderConfigFolder() + "/quillet.conf"; }
 
     // Starts the reader with the arguments; false when the X server or the program cannot start.
     // `environment` adds NAME=VALUE entries to the reader's environment.
@@ -127,5 +132,7 @@ private:
 // Paths of what the tests run.
 std::string ReaderPath();
 std::string SampleBookPath();
+// The sample book's own title, which the title bar shows.
+std::string SampleBookTitle();
 // Whether quillet-cli can draw pages ("render" is one of its commands): the screen tests need it.
 bool CliRenders();

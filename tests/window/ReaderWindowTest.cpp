@@ -29,6 +29,14 @@ std::string CopyOfSample(const ReaderWindow& window, const std::string& name) {
     return path;
 }
 
+// A copy of the sample text: a text book's title is its file name without the extension, so
+// copies of it tell themselves apart in the title bar.
+std::string CopyOfSampleText(const ReaderWindow& window, const std::string& name) {
+    const std::string path = window.Home().file(name);
+    EXPECT_TRUE(WriteFileBytes(path, ReadFileBytes(SourceDir() + "/samples/alice-chapter1.txt")));
+    return path;
+}
+
 #define SKIP_UNLESS_PAGES_ARE_DRAWN()                                                            \
     do {                                                                                         \
         if (!CliRenders())                                                                       \
@@ -47,7 +55,7 @@ TEST(ReaderWindow, StartsEmptyAndStopsWithinSeconds) {
 TEST(ReaderWindow, OpensTheBookNamedOnTheCommandLine) {
     ReaderWindow window;
     ASSERT_TRUE(window.Start({SampleBookPath()}));
-    const auto trace = window.WaitForTrace(TitleIs("alice-chapter1.mobi - Quillet"));
+    const auto trace = window.WaitForTrace(TitleIs(SampleBookTitle() + " - Quillet"));
     ASSERT_TRUE(trace) << "the title never named the book";
     EXPECT_TRUE(ShowsPages(*trace)) << trace->status;
     EXPECT_EQ(trace->status,
@@ -55,16 +63,35 @@ TEST(ReaderWindow, OpensTheBookNamedOnTheCommandLine) {
     EXPECT_EQ(window.Stop(kStopMs), 0);
 }
 
-TEST(ReaderWindow, ADamagedBookShowsItsErrorDocument) {
+TEST(ReaderWindow, AnUnreadableBookSaysWhyAndStaysOutOfTheRecentFiles) {
     ReaderWindow window;
     const std::string damaged = window.Home().file("damaged.mobi");
     ASSERT_TRUE(WriteFileBytes(damaged, std::string("BOOKMOBI") + std::string(3000, '\x01')));
     ASSERT_TRUE(window.Start({damaged}));
     const auto trace = window.WaitForTrace(TitleIs("damaged.mobi - Quillet"));
     ASSERT_TRUE(trace);
-    // The view holds the error document: the window is not left empty ("Ready").
-    EXPECT_EQ(trace->status, "Pages 1/1");
+    // The view holds the error document and the status bar tells the reason.
+    EXPECT_EQ(trace->status.rfind("Cannot open the book: ", 0), 0u) << trace->status;
+    EXPECT_GT(trace->status.size(), std::string("Cannot open the book: ").size());
+    EXPECT_EQ(trace->pages, 1);
+    EXPECT_TRUE(window.WaitForLine("quillet: cannot open " + damaged));
     EXPECT_EQ(window.Stop(kStopMs), 0);
+    EXPECT_EQ(ReadFileBytes(window.ProfilePath()).find("damaged.mobi"), std::string::npos)
+        << ReadFileBytes(window.ProfilePath());
+}
+
+TEST(ReaderWindow, ACutArchiveShowsAnErrorPageNotABlankWindow) {
+    ReaderWindow window;
+    const std::string cut = window.Home().file("cut.fb2.zip");
+    ASSERT_TRUE(
+        WriteFileBytes(cut, "PK\x03\x04\x14\x00\x00\x00\x08\x00" + std::string(20, '\x01')));
+    ASSERT_TRUE(window.Start({cut}));
+    const auto trace = window.WaitForTrace(TitleIs("cut.fb2.zip - Quillet"));
+    ASSERT_TRUE(trace);
+    EXPECT_EQ(trace->status.rfind("Cannot open the book: ", 0), 0u) << trace->status;
+    EXPECT_EQ(trace->pages, 1);
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+    EXPECT_EQ(ReadFileBytes(window.ProfilePath()).find("cut.fb2.zip"), std::string::npos);
 }
 
 // Opens a file through File > Open: Ctrl+O, the path typed into the dialog's location field.
@@ -80,57 +107,50 @@ void OpenThroughTheDialog(ReaderWindow& window, const std::string& path) {
 
 TEST(ReaderWindow, TheOpenDialogOpensABook) {
     ReaderWindow window;
-    const std::string other = CopyOfSample(window, "other.mobi");
+    const std::string other = CopyOfSampleText(window, "other.txt");
     ASSERT_TRUE(window.Start());
     ASSERT_TRUE(window.WaitForTrace(TitleIs("Quillet")));
     OpenThroughTheDialog(window, other);
-    EXPECT_TRUE(window.WaitForTrace(TitleIs("other.mobi - Quillet")));
+    EXPECT_TRUE(window.WaitForTrace(TitleIs("other - Quillet")));
     EXPECT_EQ(window.Stop(kStopMs), 0);
 }
 
-TEST(ReaderWindow, ARefusedFileLeavesTheOpenBookAsItWas) {
+TEST(ReaderWindow, AFileOfAnyNameOpensByItsContent) {
     ReaderWindow window;
-    const std::string refused = CopyOfSample(window, "book.lit");
-    ASSERT_TRUE(window.Start({SampleBookPath()}));
-    const auto before = window.WaitForTrace(TitleIs("alice-chapter1.mobi - Quillet"));
-    ASSERT_TRUE(before);
-    OpenThroughTheDialog(window, refused);
-    const auto message = window.WaitForMessage();
-    ASSERT_TRUE(message) << "no message box";
-    EXPECT_EQ(*message, "Please input valid file (*.mobi)");
-    ASSERT_TRUE(window.Key("Return"));  // dismisses the message box
-    const auto after = window.SettledTrace();
-    ASSERT_TRUE(after);
-    EXPECT_EQ(after->title, before->title);
-    EXPECT_EQ(after->status, before->status);
-    EXPECT_EQ(after->page, before->page);
+    const std::string renamed = CopyOfSample(window, "book.bin");
+    ASSERT_TRUE(window.Start());
+    ASSERT_TRUE(window.WaitForTrace(TitleIs("Quillet")));
+    OpenThroughTheDialog(window, renamed);
+    const auto trace = window.WaitForTrace(TitleIs(SampleBookTitle() + " - Quillet"));
+    ASSERT_TRUE(trace);
+    EXPECT_TRUE(ShowsPages(*trace)) << trace->status;
     EXPECT_EQ(window.Stop(kStopMs), 0);
 }
 
 TEST(ReaderWindow, TheRecentFileListReopensABook) {
     ReaderWindow window;
-    const std::string first = CopyOfSample(window, "first.mobi");
-    const std::string second = CopyOfSample(window, "second.mobi");
+    const std::string first = CopyOfSampleText(window, "first.txt");
+    const std::string second = CopyOfSampleText(window, "second.txt");
     ASSERT_TRUE(window.Start({first}));
-    ASSERT_TRUE(window.WaitForTrace(TitleIs("first.mobi - Quillet")));
+    ASSERT_TRUE(window.WaitForTrace(TitleIs("first - Quillet")));
     ASSERT_EQ(window.Stop(kStopMs), 0);
     // The list survives in the profile: second is now entry 1, first entry 2.
     ASSERT_TRUE(window.Start({second}));
-    ASSERT_TRUE(window.WaitForTrace(TitleIs("second.mobi - Quillet")));
+    ASSERT_TRUE(window.WaitForTrace(TitleIs("second - Quillet")));
     ASSERT_TRUE(window.Focus());
     ASSERT_TRUE(window.Key("alt+f"));
     ASSERT_TRUE(window.Key("2"));
-    EXPECT_TRUE(window.WaitForTrace(TitleIs("first.mobi - Quillet")));
+    EXPECT_TRUE(window.WaitForTrace(TitleIs("first - Quillet")));
     EXPECT_EQ(window.Stop(kStopMs), 0);
 }
 
 TEST(ReaderWindow, ADroppedFileOpens) {
     ReaderWindow window;
-    const std::string dropped = CopyOfSample(window, "dropped book.mobi");
+    const std::string dropped = CopyOfSampleText(window, "dropped book.txt");
     ASSERT_TRUE(window.Start({SampleBookPath()}));
-    ASSERT_TRUE(window.WaitForTrace(TitleIs("alice-chapter1.mobi - Quillet")));
+    ASSERT_TRUE(window.WaitForTrace(TitleIs(SampleBookTitle() + " - Quillet")));
     ASSERT_TRUE(window.DropFile(dropped));
-    EXPECT_TRUE(window.WaitForTrace(TitleIs("dropped book.mobi - Quillet")));
+    EXPECT_TRUE(window.WaitForTrace(TitleIs("dropped book - Quillet")));
     EXPECT_EQ(window.Stop(kStopMs), 0);
 }
 
@@ -166,6 +186,7 @@ TEST(ReaderWindow, FileExitClosesTheWindowAndSavesItsPlacement) {
     EXPECT_NE(ReadFileBytes(window.ProfilePath()).find("MAIN_WP="), std::string::npos);
 }
 
+#ifdef QUILLET_PROMO
 TEST(ReaderWindow, AnAdvertisementAnswerOfTwoKeepsTheWindowOpen) {
     ReaderWindow window;
     // The optional library is found on the library path; this one always answers 2.
@@ -179,11 +200,23 @@ TEST(ReaderWindow, AnAdvertisementAnswerOfTwoKeepsTheWindowOpen) {
     // Ending the program from outside does not ask the library.
     EXPECT_EQ(window.Stop(kStopMs), 0);
 }
+#else
+TEST(ReaderWindow, ABuildWithoutTheAdvertisementHookLoadsNoLibraryAtClose) {
+    ReaderWindow window;
+    // The library is on the library path and would answer "do not close".
+    ASSERT_TRUE(window.Start({}, {std::string("LD_LIBRARY_PATH=") + QUILLET_PROMO_DIR}));
+    ASSERT_TRUE(window.WaitForTrace(TitleIs("Quillet")));
+    ASSERT_TRUE(window.Focus());
+    ASSERT_TRUE(window.Key("alt+f"));
+    ASSERT_TRUE(window.Key("x"));  // E&xit
+    EXPECT_EQ(window.WaitForExit(kStopMs), 0);
+}
+#endif
 
 TEST(ReaderWindow, TheWorkFolderIsCleanedAtStart) {
     ReaderWindow window;
     namespace fs = std::filesystem;
-    const std::string work = window.DataFolder() + "/Ostrel";
+    const std::string work = window.ReaderCacheFolder();
     fs::create_directories(work + "/old/deeper");
     ASSERT_TRUE(WriteFileBytes(work + "/old/deeper/file", "x"));
     ASSERT_TRUE(WriteFileBytes(work + "/keep.txt", "x"));
@@ -197,7 +230,7 @@ TEST(ReaderWindow, TheWorkFolderIsCleanedAtStart) {
 TEST(ReaderWindow, ThePageViewChoiceIsKept) {
     ReaderWindow window;
     ASSERT_TRUE(window.Start({SampleBookPath()}));
-    ASSERT_TRUE(window.WaitForTrace(TitleIs("alice-chapter1.mobi - Quillet")));
+    ASSERT_TRUE(window.WaitForTrace(TitleIs(SampleBookTitle() + " - Quillet")));
     ASSERT_TRUE(window.Focus());
     // View menu, then up from the top wraps to its last item, "Page View".
     ASSERT_TRUE(window.Key("alt+v"));

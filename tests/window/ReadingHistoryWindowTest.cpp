@@ -36,7 +36,7 @@ int WaitForBookmarkCount(ReaderWindow& window, size_t from, int timeoutMs = 5000
 }
 
 std::string HistoryPath(const ReaderWindow& window) {
-    return window.Home().path() + "/.local/state/Quillet/reading-history";
+    return window.ReaderStateFolder() + "/reading-history";
 }
 
 TEST(ReadingHistoryWindow, ABookOpensAgainAtTheLastPageRead) {
@@ -64,8 +64,7 @@ TEST(ReadingHistoryWindow, ABookOpensAgainAtTheLastPageRead) {
 
 TEST(ReadingHistoryWindow, ADamagedHistoryFileStillStartsTheReader) {
     ReaderWindow window;
-    ASSERT_TRUE(
-        std::filesystem::create_directories(window.Home().path() + "/.local/state/Quillet"));
+    ASSERT_TRUE(std::filesystem::create_directories(window.ReaderStateFolder()));
     ASSERT_TRUE(WriteFileBytes(HistoryPath(window), "Quillet reading history 1\nbook\tcut"));
     const auto start = window.StartReading(SampleBookPath(), kLoadMs);
     ASSERT_TRUE(start);
