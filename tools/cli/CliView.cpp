@@ -6,21 +6,27 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/books/PdbBook.h"
 #include "engine/core/StringConvert.h"
+#include "engine/dom/ldomDocument.h"
 #include "engine/graphics/KsFontManager.h"
-#include "tools/cli/CliStreams.h"
+#include "engine/view/ReaderLoadOptions.h"
 
 namespace {
 
-// Why a PDB book is refused (encrypted, damaged ...), or nothing.
-std::string PdbRefusal(const std::string& path) {
-    std::string error;
-    KsRef<KsStream> stream = CliOpenStream(path, error);
-    PdbContentKind kind = PDB_CONTENT_NONE;
-    PdbOpenError refusal = PdbOpenError::NotPdb;
-    if (!stream || IsPdbBook(stream, kind, &refusal) || refusal == PdbOpenError::NotPdb) return "";
-    return PdbOpenErrorText(refusal);
+// The failure as the reader shows it: the title of its message document (for a refused PDB book
+// with the reason in brackets), or that nothing could be opened.
+int ReportLoadFailure(const std::string& path, const ldomDocument* document,
+                      const TnPropContainer* properties, const LoadError& error) {
+    std::string why;
+    if (!document || !properties) {
+        why = "cannot open it as a book";
+    } else {
+        why = String16ToUtf8(properties->readTextOr("doc.title", string16())).CStr();
+        if (error.failure == LoadFailure::PdbRefused && !error.reason.empty())
+            why += " (" + error.reason + ")";
+    }
+    std::fprintf(stderr, "quillet-cli: %s: %s\n", path.c_str(), why.c_str());
+    return 2;
 }
 
 }  // namespace
@@ -66,14 +72,12 @@ KsRef<KsDocView> CliMakeView() {
 
 int CliLoadBook(const std::string& path, KsDocView& view) {
     if (view.LoadDocument(Utf8ToString16(path.c_str()))) return 0;
-    std::string why;
-    if (!view.getDocument()) {
-        why = "cannot open it as a book";
-    } else {
-        why = String16ToUtf8(view.getDocProps()->readTextOr("doc.title", string16())).CStr();
-        const std::string reason = PdbRefusal(path);
-        if (!reason.empty()) why += " (" + reason + ")";
-    }
-    std::fprintf(stderr, "quillet-cli: %s: %s\n", path.c_str(), why.c_str());
-    return 2;
+    return ReportLoadFailure(path, view.getDocument(), view.getDocProps(), view.getLoadError());
+}
+
+int CliLoadBook(const std::string& path, LoadResult& result) {
+    CliInstallFonts();
+    result = LoadBook(Utf8ToString16(path.c_str()), DefaultReaderLoadOptions());
+    if (result.ok()) return 0;
+    return ReportLoadFailure(path, result.document.get(), result.properties.Get(), result.error);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/load/LoadBook.h"
 #include "engine/view/KsDocView.h"
 
 // A reader's view with the reader's fonts: every ".ttf" file of the fonts folder (the
@@ -17,3 +18,7 @@ void CliInstallFonts();
 // otherwise prints "quillet-cli: PATH: " and the title of the error document the reader would
 // show (for a refused PDB book with the reason in brackets) to stderr and returns 2.
 int CliLoadBook(const std::string& path, KsDocView& view);
+// Loads a book as a new reader's view would (its default settings, stylesheet and fonts), but
+// without a view: for the commands that need the document and not its pages. Returns 0 when it
+// opened, otherwise reports the failure as above and returns 2.
+int CliLoadBook(const std::string& path, LoadResult& result);

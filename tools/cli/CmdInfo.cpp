@@ -74,13 +74,13 @@ int RunInfo(int argc, char** argv) {
     const bool pdb = file->Open(stream, images.Get(), PdbTextPass::Run, &kind);
     stream = nullptr;
 
-    KsRef<KsDocView> view = CliMakeView();
-    if (int status = CliLoadBook(path, *view)) return status;
+    LoadResult book;
+    if (int status = CliLoadBook(path, book)) return status;
     if (pdb) {
         images->SetPdbFile(file);
         PrintPdbFacts(*file, *images);
     }
-    const TnPropContainer& properties = *view->getDocProps();
+    const TnPropContainer& properties = *book.properties;
     for (int i = 0; i < properties.count(); ++i)
         PrintLine(properties.nameAt(i).CStr(), properties.valueAt(i));
     return 0;

@@ -1,4 +1,4 @@
-#include "engine/view/LoadChmBook.h"
+#include "engine/load/LoadChmBook.h"
 
 #include <vector>
 
@@ -7,33 +7,9 @@
 #include "engine/books/KsCHMContainer.h"
 #include "engine/core/Log.h"
 #include "engine/dom/ldomDocument.h"
-#include "engine/text/KsHTMLParser.h"
-#include "engine/view/KsDocumentImport.h"
+#include "engine/load/KsDocumentImport.h"
 
 namespace {
-
-// The entries of the contents file, read in the book's charset unless the file declares its own.
-// FIXME: the book file parsing of the EPUB reader should read this file too.
-bool ReadContentsFile(KsContainer& container, const ChmBook& book,
-                      std::vector<ChmSitemapEntry>& entries) {
-    KsRef<KsStream> stream = container.OpenStream(book.ContentsFile(), KS_MODE_READ);
-    if (!stream) {
-        LogError("CHM: Cannot open .hhc");
-        return false;
-    }
-    ChmSitemapReader reader;
-    KsHTMLParser parser(stream, &reader);
-    parser.SetCharset(string16(book.Charset().c_str()).CStr());
-    // The format check reads a declared charset and byte-order marks; a contents file that does
-    // not look like a page (no <html>) is read all the same.
-    (void)parser.CheckFormat();
-    if (!parser.Parse()) {
-        LogError("CHM: Cannot parse .hhc");
-        return false;
-    }
-    entries = reader.entries();
-    return true;
-}
 
 // The place of a page (at an anchor of it when the page has that anchor) as a path text.
 string16 TargetOf(ldomDocument& document, int page, const string16& anchor) {
@@ -78,13 +54,13 @@ bool LoadChmBook(KsRef<KsStream> stream, ldomDocument& document, KsLoadingCallba
     KsRef<KsCHMContainer> container = KsCHMContainer::Open(stream);
     if (!container) return false;
     document.setContainer(container);
-    // There is no cache file to reopen; this leaves the document ready for a fresh parse.
-    (void)document.openFromCache(progress);
+    document.resetForParse();
 
+    KsDocumentImport import(document, progress);
     ChmBook book;
     if (!book.ReadSystemFiles(*container)) return false;
     std::vector<ChmSitemapEntry> contents;
-    if (!book.ContentsFile().Empty()) (void)ReadContentsFile(*container, book, contents);
+    (void)book.ReadContentsFile(*container, import, contents);
     if (!book.PlanPages(*container, contents)) return false;
 
     TnPropContainer& properties = *document.getProps();
@@ -92,7 +68,6 @@ bool LoadChmBook(KsRef<KsStream> stream, ldomDocument& document, KsLoadingCallba
     if (!title.Empty()) properties.writeText("doc.title", title);
     if (!book.Language().empty()) properties.writeText("doc.language", book.Language().c_str());
 
-    KsDocumentImport import(document, progress);
     import.beginParts(KsMergeWriter::AutoClose, KsPartPaths::IgnoreCase);
     const int opened = book.ImportPages(*container, import, progress);
     import.finish();

@@ -1,4 +1,4 @@
-#include "engine/view/PlaceBookNavigation.h"
+#include "engine/load/PlaceBookNavigation.h"
 
 #include "engine/core/TnPropContainer.h"
 #include "engine/dom/KsContentsBuilder.h"

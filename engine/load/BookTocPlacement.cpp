@@ -1,4 +1,4 @@
-#include "engine/view/BookTocPlacement.h"
+#include "engine/load/BookTocPlacement.h"
 
 #include <unordered_map>
 
