@@ -4,9 +4,9 @@
 #include "engine/core/Log.h"
 #include "engine/css/CssImportSource.h"
 #include "engine/dom/ldomDocument.h"
+#include "engine/load/BookContentsPlacement.h"
 #include "engine/load/BookFonts.h"
 #include "engine/load/KsDocumentImport.h"
-#include "engine/load/PlaceBookNavigation.h"
 
 namespace {
 
