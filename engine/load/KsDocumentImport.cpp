@@ -76,8 +76,9 @@ KsDocumentImport::KsDocumentImport(ldomDocument& document, KsLoadingCallback* pr
 KsDocumentImport::~KsDocumentImport() = default;
 
 ldomWriterStyles* KsDocumentImport::stylesForWriters() {
-    // The document has its default style once the view has set up its layout parameters (with
-    // fonts); without it there is nothing to compute styles from and the bare tree is built.
+    // The document has its default style once the loading has set it up with a default font
+    // (LoadOptions); without it there is nothing to compute styles from and the bare tree is
+    // built.
     return document_.styles().defaultStyle() ? &styles_ : nullptr;
 }
 

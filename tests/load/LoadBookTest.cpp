@@ -127,6 +127,13 @@ TEST(LoadBook, TheViewInstallsWhatTheLoadingMakes) {
     EXPECT_FALSE(view->LoadDocument(U16(dir.file("missing.html").c_str())));
     EXPECT_EQ(view->getLoadError().failure, LoadFailure::NoFile);
     EXPECT_EQ(view->getDocument(), nullptr);
+
+    // A failure after a book says nothing of that book's format.
+    ASSERT_TRUE(view->LoadDocument(U16(dir.file("page.html").c_str())));
+    ASSERT_TRUE(WriteFileBytes(dir.file("tiny.txt"), "abcd"));
+    EXPECT_FALSE(view->LoadDocument(U16(dir.file("tiny.txt").c_str())));
+    EXPECT_EQ(view->getLoadError().failure, LoadFailure::TooSmall);
+    EXPECT_EQ(view->getFormatId(), doc_format_none);
 }
 
 }  // namespace
