@@ -13,9 +13,9 @@
 #include "engine/core/StringConvert.h"
 #include "engine/dom/BuiltinNameTables.h"
 #include "engine/dom/ldomDocument.h"
+#include "engine/load/LoadPdbBook.h"
 #include "engine/streams/KsFileStream.h"
 #include "engine/streams/KsMemoryStream.h"
-#include "engine/view/LoadPdbBook.h"
 #include "tests/support/books/PdbBookWriter.h"
 
 namespace {

@@ -7,10 +7,10 @@
 
 #include "engine/dom/BuiltinNameTables.h"
 #include "engine/dom/ldomDocument.h"
+#include "engine/load/KsDocumentImport.h"
 #include "engine/streams/KsMemoryStream.h"
 #include "engine/text/KsTextParser.h"
 #include "engine/text/KsXMLParserCallback.h"
-#include "engine/view/KsDocumentImport.h"
 #include "tests/support/GeneratedStream.h"
 
 namespace {

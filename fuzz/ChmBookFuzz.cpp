@@ -15,9 +15,9 @@
 #include "engine/dom/BuiltinNameTables.h"
 #include "engine/dom/KsContentsEntry.h"
 #include "engine/dom/ldomDocument.h"
+#include "engine/load/LoadChmBook.h"
 #include "engine/streams/KsMemoryStream.h"
 #include "engine/text/KsHTMLParser.h"
-#include "engine/view/LoadChmBook.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "engine/dom/ldomDocument.h"
 #include "engine/dom/ldomPathPosition.h"
 #include "engine/graphics/KsImageSource.h"
+#include "engine/load/LoadPdbBook.h"
 #include "engine/streams/KsMemoryStream.h"
 #include "engine/view/BookCoverImage.h"
-#include "engine/view/LoadPdbBook.h"
 
 namespace {
 

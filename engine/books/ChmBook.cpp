@@ -4,6 +4,7 @@
 #include <chrono>
 #include <vector>
 
+#include "engine/books/BookFileParser.h"
 #include "engine/books/KsBookPart.h"
 #include "engine/core/Limits.h"
 #include "engine/core/Log.h"
@@ -217,6 +218,30 @@ void ChmBook::AddContainerPages(KsContainer& container) {
     std::stable_sort(names.begin(), names.end(), ComesBefore);
     for (const string16& name : names)
         AddPage(name);
+}
+
+bool ChmBook::ReadContentsFile(KsContainer& container, BookFileParser& parser,
+                               std::vector<ChmSitemapEntry>& entries) const {
+    entries.clear();
+    if (contentsFile_.Empty()) return false;
+    KsBookPart file;
+    file.stream = container.OpenStream(contentsFile_, KS_MODE_READ);
+    if (!file.stream) {
+        LogError("CHM: Cannot open .hhc");
+        return false;
+    }
+    // A contents file that does not look like a page (no <html>) is read all the same; a charset
+    // it declares (or a byte-order mark) wins over the book's.
+    file.parser = KsPartParser::Html;
+    file.charset = string16(system_.charset.c_str());
+    file.charsetIsDefault = true;
+    ChmSitemapReader reader;
+    if (!parser.parseBookFile(file, reader)) {
+        LogError("CHM: Cannot parse .hhc");
+        return false;
+    }
+    entries = reader.entries();
+    return true;
 }
 
 bool ChmBook::PlanPages(KsContainer& container, const std::vector<ChmSitemapEntry>& sitemap) {

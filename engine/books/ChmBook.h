@@ -10,14 +10,15 @@
 #include "engine/books/ChmUrlTables.h"
 #include "engine/core/KsString.h"
 
+class BookFileParser;
 class KsBookPartSink;
 class KsContainer;
 class KsLoadingCallback;
 
 // What a CHM book is made of, from its system files: its facts (title, language, charset), the
 // contents file to read, the HTML pages to merge into one document in reading order, and the
-// contents tree over those pages. Used in three steps: ReadSystemFiles, then (after the caller
-// has read the contents file's entries, see ChmSitemapReader) PlanPages, then ImportPages, which
+// contents tree over those pages. Used in three steps: ReadSystemFiles, then (after
+// ReadContentsFile has the contents file's entries read) PlanPages, then ImportPages, which
 // hands the pages to the document loading; the book itself parses nothing.
 class ChmBook {
 public:
@@ -35,6 +36,11 @@ public:
     // Reads "#SYSTEM" (which must be there and whole), the URL tables, the topics and chooses the
     // contents file. False when the book cannot be read.
     [[nodiscard]] bool ReadSystemFiles(KsContainer& container);
+    // The entries of the contents file, parsed by the loading as HTML in the book's charset
+    // unless the file declares its own. False (and no entries) when there is no contents file
+    // or it cannot be read.
+    [[nodiscard]] bool ReadContentsFile(KsContainer& container, BookFileParser& parser,
+                                        std::vector<ChmSitemapEntry>& entries) const;
     // Orders the pages and builds the contents tree from the contents file's entries (empty when
     // there is none or it could not be read). False when the book has no page at all.
     [[nodiscard]] bool PlanPages(KsContainer& container,

@@ -8,17 +8,17 @@
 // How a book container plugs into the document loading
 // ----------------------------------------------------
 // A container never runs a parser and never builds the document. It hands the loading a
-// KsBookPart: the text to parse and what parsing it needs. The document view's loading
-// (KsDocumentImport, engine/view/KsDocumentImport.h) is the one place that creates the parser
+// KsBookPart: the text to parse and what parsing it needs. The loading (engine/load/)
+// (KsDocumentImport, engine/load/KsDocumentImport.h) is the one place that creates the parser
 // and the writers, and it gives every part the document's stylesheet and computed styles.
 //
 // - A book of one text (PDB/MOBI, a ZIP entry, a plain file): fill one part and return it; the
-//   view imports it with KsDocumentImport::importPart and KsDocumentImport::finish.
+//   loading imports it with KsDocumentImport::importPart and KsDocumentImport::finish.
 // - A book of several parts (EPUB spine, KF8 parts, CHM topics): the parts are merged into one
 //   document, each wrapped in a DocFragment element. The container is given a KsBookPartSink
-//   (below; the view's KsDocumentImport): it names every part's path first
+//   (below; the loading's KsDocumentImport): it names every part's path first
 //   (addPartPath, so links between parts resolve), then calls importPart once per part in
-//   reading order. The view ends the document with KsDocumentImport::finish.
+//   reading order. The loading ends the document with KsDocumentImport::finish.
 //
 // Every size read from the book is bounded in engine/core/Limits.h before it drives a loop.
 
@@ -56,9 +56,9 @@ struct KsBookPart {
     KsRef<KsContainer> container;
 };
 
-// The receiver of the parts of a book of several parts: the view's one import path. A container
+// The receiver of the parts of a book of several parts: the loading's one import path. A container
 // that merges parts (EPUB, KF8, CHM) is handed one and calls it; it never parses on its own.
-// Implemented by KsDocumentImport (engine/view/KsDocumentImport.h).
+// Implemented by KsDocumentImport (engine/load/KsDocumentImport.h).
 class KsBookPartSink {
 public:
     virtual ~KsBookPartSink() = default;

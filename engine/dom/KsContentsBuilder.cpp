@@ -16,9 +16,6 @@ KsContentsBuilder::KsContentsBuilder(ldomDocument& document) : document_(documen
 }
 
 KsContentsEntry* KsContentsBuilder::add(int level, const string16& title, const string16& link) {
-    // open_[k] is the parent of an entry of level k.
-    const size_t depth = size_t(std::clamp(level, 0, int(open_.size()) - 1));
-    open_.resize(depth + 1);
     ldomPosition position;
     if (!link.Empty()) {
         position = ldomPosition::fromString(&document_, link);
@@ -26,7 +23,15 @@ KsContentsEntry* KsContentsBuilder::add(int level, const string16& title, const 
             LogDebug("Contents entry %s: its link %s names nothing", String16ToUtf8(title).CStr(),
                      String16ToUtf8(link).CStr());
     }
-    KsContentsEntry* entry = open_.back()->addChild(title, position, string16());
+    return add(level, title, position, string16());
+}
+
+KsContentsEntry* KsContentsBuilder::add(int level, const string16& title,
+                                        const ldomPosition& position, const string16& path) {
+    // open_[k] is the parent of an entry of level k.
+    const size_t depth = size_t(std::clamp(level, 0, int(open_.size()) - 1));
+    open_.resize(depth + 1);
+    KsContentsEntry* entry = open_.back()->addChild(title, position, path);
     open_.push_back(entry);
     return entry;
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/KsString.h"
+#include "engine/dom/ldomPosition.h"
 
 class KsContentsEntry;
 class ldomDocument;
@@ -17,6 +18,9 @@ public:
     explicit KsContentsBuilder(ldomDocument& document);
 
     KsContentsEntry* add(int level, const string16& title, const string16& link);
+    // An entry whose place is known (or, with a null position, a path found when first asked).
+    KsContentsEntry* add(int level, const string16& title, const ldomPosition& position,
+                         const string16& path);
 
 private:
     ldomDocument& document_;

@@ -83,6 +83,9 @@ public:
     // Reopening the document from its cache file fails; it leaves the document as a fresh parse
     // needs it (not rendered, no cached images, no book fonts) and returns false.
     [[nodiscard]] bool openFromCache(KsLoadingCallback* progress);
+    // Drops what an earlier rendering or load left (rendering state, decoded images, the book's
+    // fonts and their registration): the document is ready for a fresh parse.
+    void resetForParse();
     CacheWriteResult swapToCache(DeadlineTimer& timer);
     // Without a cache file there is nothing to bring up to date.
     CacheWriteResult updateCacheFile(DeadlineTimer& timer);

@@ -21,12 +21,16 @@ bool ldomDocument::openFromCache(KsLoadingCallback* progress) {
     (void)progress;  // a cache file would report its loading through it
     // There never is a cache file to reopen.
     if (!openCacheFile()) LogDebug("Cannot open document from cache. Need to read fully");
+    resetForParse();
+    return false;
+}
+
+void ldomDocument::resetForParse() {
     // Whatever an earlier rendering left must not survive into the fresh parse.
     if (styleSide_) styleSide_->resetRendering();
     clearImageCache();
     embeddedFonts_.clear();
     if (KsFontManager* fonts = GetFontManager()) fonts->ReleaseDocumentFonts(docSlot());
-    return false;
 }
 
 CacheWriteResult ldomDocument::swapToCache(DeadlineTimer& timer) {

@@ -12,11 +12,13 @@
 #include "engine/dom/ldomXRangeList.h"
 #include "engine/graphics/KsFont.h"
 #include "engine/layout/KsPageList.h"
+#include "engine/load/LoadBook.h"
 #include "engine/streams/KsContainer.h"
 #include "engine/streams/KsStream.h"
 #include "engine/view/KsPageImage.h"
 #include "engine/view/NavigationHistory.h"
 #include "engine/view/PageImageCache.h"
+#include "engine/view/ReaderLoadOptions.h"
 #include "engine/view/TnFileHist.h"
 #include "engine/view/ViewScrollState.h"
 #include "engine/view/ViewSearch.h"
@@ -57,6 +59,8 @@ public:
     KsDocView& operator=(const KsDocView&) = delete;
 
     // ===== Loading (KsDocViewLoading.cpp) =====
+    // The view asks the loading (engine/load/LoadBook.h) for a document and installs the
+    // LoadResult it gets: the book, or the message document of a failure.
     // Opens a file, or an item of an archive ("books.zip@/dir/book.fb2"), and builds its
     // document. False when the book could not be read: then the view shows a message document
     // (or, for path and archive failures, nothing).
@@ -65,10 +69,16 @@ public:
     bool openStream(KsRef<KsStream> stream);
     // Runs the parser chain on the current stream.
     bool parseStream();
+    // Why the last load failed (LoadFailure::None after a load that worked).
+    const LoadError& getLoadError() const { return lastLoadError_; }
+    // The options the view loads books with: its settings, stylesheet, main font and page size.
+    LoadOptions loadOptions();
     // Drops the document and everything bound to it; the view is empty afterwards.
     void closeDocument();
     // Replaces the document by a new empty one configured from the settings.
     void newDocument();
+    // Makes the loaded document (or message document) the view's, shown from its start.
+    void installLoadResult(LoadResult&& result);
     // Stores the format in the view and in "doc.file.format" / "doc.file.format.id".
     void setFormatId(int formatId);
     int getFormatId() const { return formatId_; }
@@ -361,13 +371,6 @@ public:
 
 private:
     // --- Loading ---
-    // The stream as a book container (PDB, EPUB, CHM), an archive of books, or a file for the
-    // parser chain; the first that accepts it decides.
-    bool openPdbBook(int contentKind);
-    bool openBookContainer(int formatId);
-    bool openArchiveOfBooks(KsRef<KsContainer> archive);
-    // Moves the document properties into a new document and the document into the view.
-    void installDocument(std::unique_ptr<ldomDocument> document);
     // A first opening starts reading where the book's "doc.start.link" leads (a MOBI guide's
     // "text" or "start" reference) instead of at the cover; a book without one starts at its top.
     void startAtBookStart();
@@ -415,8 +418,6 @@ private:
     // Opens another file of the book (the link path resolved and checked) in place of the
     // current one; the book stays as it is when the file cannot be read.
     bool openLinkedFile(const string16& linkPath);
-    // Takes over the document a loader view read (see openLinkedFile).
-    void adoptDocumentOf(KsDocView& loader, const string16& fileName);
     // The name the reading history uses for the current file.
     const string16& historyFileName() const;
     // The bookmark ranges and their highlight, from the reading history's bookmarks.
@@ -450,9 +451,9 @@ private:
     string16 clockText_;
     string16 fixedClockText_;
     PageImageCache pageImages_;
-    int fontSize_ = 24;
+    int fontSize_ = kReaderDefaultFontSize;
     int headerFontSize_ = 22;
-    int interlineSpace_ = 100;
+    int interlineSpace_ = kReaderDefaultInterlineSpace;
     std::vector<int> fontSizes_;
     KsViewMode viewMode_ = KsViewMode::Scroll;
     uint32_t backgroundColor_ = 0xFFFFFF;
@@ -511,6 +512,7 @@ private:
     string16 defaultFontFace_;
     string16 headerFontFace_;
     int formatId_ = 0;
+    LoadError lastLoadError_;
     KsLoadingCallback* loadObserver_ = nullptr;  // not owned; see setLoadingCallback
     KsRef<TnPropContainer> settings_;
     KsRef<TnPropContainer> docProps_;

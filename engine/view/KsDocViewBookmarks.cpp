@@ -6,8 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/StringConvert.h"
 #include "engine/dom/ldomDocument.h"
+#include "engine/load/BookFileFacts.h"
 #include "engine/streams/PathUtils.h"
-#include "engine/view/BookFileFacts.h"
 #include "engine/view/BookmarkTexts.h"
 #include "engine/view/KsDocView.h"
 

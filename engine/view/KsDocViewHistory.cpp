@@ -5,7 +5,7 @@
 #include "engine/core/StringConvert.h"
 #include "engine/dom/ldomDocument.h"
 #include "engine/dom/ldomDocumentGeometry.h"
-#include "engine/view/BookFileFacts.h"
+#include "engine/load/BookFileFacts.h"
 #include "engine/view/KsDocView.h"
 
 namespace {

@@ -2,12 +2,11 @@
 // another file of it.
 #include "engine/core/Log.h"
 #include "engine/core/StringConvert.h"
-#include "engine/css/CssStyleSheet.h"
 #include "engine/dom/ldomDocument.h"
 #include "engine/dom/ldomPathPosition.h"
+#include "engine/load/BookFileFacts.h"
 #include "engine/streams/KsDirectoryContainer.h"
 #include "engine/streams/PathUtils.h"
-#include "engine/view/BookFileFacts.h"
 #include "engine/view/KsDocView.h"
 #include "engine/view/LinkKeeper.h"
 #include "engine/view/LinkTarget.h"
@@ -219,39 +218,27 @@ bool KsDocView::openLinkedFile(const string16& linkPath) {
     LogInfo("Go to link: file %s is found", Utf8ForLog(pathName).c_str());
     (void)currentFileRecord();
 
-    // The file is read by a view of its own: when it cannot be read, this view keeps its book
-    // and its place.
-    KsRef<KsDocView> loader = MakeRef<KsDocView>(bitsPerPixel_);
-    loader->settings_ = settings_;
-    loader->styleSheet_ = styleSheet_;
-    loader->loadObserver_ = loadObserver_;
-    loader->fontSize_ = fontSize_;
-    loader->dx_ = dx_;
-    loader->dy_ = dy_;
-    loader->margins_ = margins_;
-    loader->pageRects_[0] = pageRects_[0];
-    loader->pageRects_[1] = pageRects_[1];
-    loader->fetchFonts();
-    loader->container_ = container;
-    TnPropContainer& props = *loader->docProps_;
+    // Load, then swap: when the file cannot be read, this view keeps its book and its place.
+    KsRef<TnPropContainer> props = CreatePropContainer();
     for (const char* key :
          {"doc.archive.name", "doc.archive.path", "doc.archive.size", "doc.archive.file.count"}) {
         string16 value;
-        if (docProps_->readText(key, value)) props.writeText(key, value);
+        if (docProps_->readText(key, value)) props->writeText(key, value);
     }
-    props.writeText("doc.file.path", inArchive ? string16() : ExtractPath(pathName));
-    props.writeText("doc.file.name", inArchive ? pathName : ExtractFilename(pathName));
-    props.writeText("doc.file.code.base", inArchive ? ExtractPath(pathName) : string16());
-    WriteBookFileFacts(props, *stream);
-    if (!loader->openStream(stream)) {
+    props->writeText("doc.file.path", inArchive ? string16() : ExtractPath(pathName));
+    props->writeText("doc.file.name", inArchive ? pathName : ExtractFilename(pathName));
+    props->writeText("doc.file.code.base", inArchive ? ExtractPath(pathName) : string16());
+    WriteBookFileFacts(*props, *stream);
+    LoadResult result = LoadBook(LoadSource{stream, props, container}, loadOptions());
+    if (!result.ok()) {
         LogError("Go to link: file %s cannot be read; the book stays open",
                  Utf8ForLog(pathName).c_str());
         return false;
     }
     if (inArchive) {
         // The archive stays the container of the book's files.
-        loader->container_ = container;
-        loader->arcContainer_ = container;
+        result.container = container;
+        result.archiveContainer = container;
     }
     string16 fileName = pathName;
     if (inArchive) {
@@ -259,36 +246,9 @@ bool KsDocView::openLinkedFile(const string16& linkPath) {
         archive.Append(docProps_->readTextOr("doc.archive.name", string16()));
         fileName = archive + string16("@/") + pathName;
     }
-    adoptDocumentOf(*loader, fileName);
+    installLoadResult(std::move(result));
+    stream_ = nullptr;  // the document keeps what it needs
+    fileName_ = fileName;
     linkedFileName_ = fileName;
     return true;
-}
-
-void KsDocView::adoptDocumentOf(KsDocView& loader, const string16& fileName) {
-    doc_ = std::move(loader.doc_);
-    docProps_ = loader.docProps_;
-    // The loader empties its properties when it goes; they are ours now.
-    loader.docProps_ = CreatePropContainer();
-    stream_ = nullptr;  // the document keeps what it needs
-    container_ = loader.container_;
-    arcContainer_ = loader.arcContainer_;
-    formatId_ = loader.formatId_;
-    fileSize_ = loader.fileSize_;
-    showCover_ = loader.showCover_;
-    ++documentNumber_;
-    compiledStyleSheet_ = std::move(loader.compiledStyleSheet_);
-    compiledStyleSheetText_ = loader.compiledStyleSheetText_;
-    compiledForDocument_ = documentNumber_;
-    swappedToCache_ = false;
-    fileName_ = fileName;
-    // The new file is shown from its start.
-    currentBookmark_ = ldomPosition();
-    scrollY_ = 0;
-    page_ = 0;
-    bookmarkRanges_.clear();
-    bookmarkMarks_.clear();
-    selectionMarks_.clear();
-    clearPageImageCache();
-    invalidateLayout();
-    posPlaced_ = false;
 }

@@ -8,7 +8,7 @@
 #include "engine/dom/ldomDocument.h"
 #include "engine/dom/ldomPathPosition.h"
 #include "engine/dom/ldomWordMoves.h"
-#include "engine/view/BookFileFacts.h"
+#include "engine/load/BookFileFacts.h"
 #include "engine/view/KsDocView.h"
 
 namespace {

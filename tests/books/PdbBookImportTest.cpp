@@ -1,4 +1,4 @@
-#include "engine/view/LoadPdbBook.h"
+#include "engine/load/LoadPdbBook.h"
 
 #include <gtest/gtest.h>
 
@@ -196,7 +196,9 @@ TEST(LoadPdbBook, EachLoadParsesTheBookAgain) {
         CapturedLog log;
         Loaded loaded = Load(file);
         ASSERT_TRUE(loaded.ok);
-        EXPECT_EQ(log.count("Cannot open document from cache. Need to read fully"), 1);
+        // The loader resets its document for the parse; it does not go through the cache.
+        EXPECT_EQ(log.count("Cannot open document from cache. Need to read fully"), 0);
+        EXPECT_EQ(log.count("Cannot open cached document: cache dir is not initialized"), 0);
         EXPECT_NE(DocumentText(*loaded.doc).find("Once."), std::string::npos);
     }
 }

@@ -1,6 +1,6 @@
 // Writers given the document's styles: the styles and render methods they leave on the tree are
 // those a full style pass computes afterwards, and the book's own stylesheets take effect.
-#include "engine/view/KsDocumentImport.h"
+#include "engine/load/KsDocumentImport.h"
 
 #include <gtest/gtest.h>
 

@@ -49,4 +49,18 @@ TEST(KsContentsBuilder, ContinuesATableThatHasEntries) {
     EXPECT_EQ(doc->getToc()->getChild(0)->getChildCount(), 1);
 }
 
+// A place given as it is found (EPUB), or as a path found when first asked for (CHM).
+TEST(KsContentsBuilder, TakesAPlaceOrAPathAsGiven) {
+    auto doc = ParseMarkupText("<html><body><p id=\"a\">a</p><p id=\"b\">b</p></body></html>",
+                               KsPartParser::Html);
+    KsContentsBuilder builder(*doc);
+    builder.add(0, U16("A"), ldomPosition(doc->getNodeById(U16("a")), 0), string16());
+    builder.add(1, U16("B"), ldomPosition(), U16("#b"));
+    KsContentsEntry* a = doc->getToc()->getChild(0);
+    ASSERT_EQ(a->getChildCount(), 1);
+    EXPECT_EQ(U8(a->getPosition().getNode()->attrValue("id")), "a");
+    EXPECT_EQ(U8(a->getChild(0)->getPath()), "#b");
+    EXPECT_EQ(U8(a->getChild(0)->getPosition().getNode()->attrValue("id")), "b");
+}
+
 }  // namespace

@@ -39,31 +39,41 @@ TEST(DocumentCache, EveryEntryPointEndsInItsDefinedFailure) {
     EXPECT_EQ(log.count("Cannot swap: cache dir is not initialized"), 2);
 }
 
+// Both ways to a fresh document (the failed reopening from the cache, and the loaders' reset)
+// drop the decoded images, the book's fonts and their registration and the rendering state;
+// only the first asks the cache.
 TEST(DocumentCache, OpeningFromTheCacheFailsAndLeavesAFreshDocument) {
-    ScopedFontManager fonts({"DejaVuSans.ttf"});
-    auto doc = MakeTestDocument();
-    KsRef<InMemoryContainer> book(new InMemoryContainer());
-    book->AddFile(u"fonts/serif.ttf", ReadFileBytes(FontsDir() + "/DejaVuSerif.ttf"));
-    // Data of no known image format shows as a placeholder.
-    book->AddFile(u"pic.bin", std::string(300, 'x'));
-    doc->setContainer(book);
-    ASSERT_TRUE(doc->getEmbeddedFontList().add(U16("fonts/serif.ttf"), "Book Serif", false, false));
-    const int withoutBookFont = fonts->GetFontCount();
-    doc->registerEmbeddedFonts();
-    ASSERT_GT(fonts->GetFontCount(), withoutBookFont);
-    ldomNode* img = AppendMarkup(doc->getRootNode(), "<img src='pic.bin'/>");
-    ASSERT_TRUE(doc->getNodeImageSource(img));
-    ASSERT_EQ(doc->imageCacheCount(), 1);
+    for (const bool throughCache : {true, false}) {
+        ScopedFontManager fonts({"DejaVuSans.ttf"});
+        auto doc = MakeTestDocument();
+        KsRef<InMemoryContainer> book(new InMemoryContainer());
+        book->AddFile(u"fonts/serif.ttf", ReadFileBytes(FontsDir() + "/DejaVuSerif.ttf"));
+        // Data of no known image format shows as a placeholder.
+        book->AddFile(u"pic.bin", std::string(300, 'x'));
+        doc->setContainer(book);
+        ASSERT_TRUE(
+            doc->getEmbeddedFontList().add(U16("fonts/serif.ttf"), "Book Serif", false, false));
+        const int withoutBookFont = fonts->GetFontCount();
+        doc->registerEmbeddedFonts();
+        ASSERT_GT(fonts->GetFontCount(), withoutBookFont);
+        ldomNode* img = AppendMarkup(doc->getRootNode(), "<img src='pic.bin'/>");
+        ASSERT_TRUE(doc->getNodeImageSource(img));
+        ASSERT_EQ(doc->imageCacheCount(), 1);
 
-    CapturedLog log;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        EXPECT_FALSE(doc->openFromCache(nullptr));
-        EXPECT_EQ(doc->imageCacheCount(), 0);
-        EXPECT_EQ(doc->getEmbeddedFontList().length(), 0);
-        EXPECT_FALSE(doc->styles().isRendered());
-        EXPECT_EQ(fonts->GetFontCount(), withoutBookFont);
+        CapturedLog log;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (throughCache)
+                EXPECT_FALSE(doc->openFromCache(nullptr));
+            else
+                doc->resetForParse();
+            EXPECT_EQ(doc->imageCacheCount(), 0);
+            EXPECT_EQ(doc->getEmbeddedFontList().length(), 0);
+            EXPECT_FALSE(doc->styles().isRendered());
+            EXPECT_EQ(fonts->GetFontCount(), withoutBookFont);
+        }
+        EXPECT_EQ(log.count("Cannot open document from cache. Need to read fully"),
+                  throughCache ? 2 : 0);
     }
-    EXPECT_EQ(log.count("Cannot open document from cache. Need to read fully"), 2);
 }
 
 TEST(DocumentCache, RegistersTheBookFontsThatLoad) {

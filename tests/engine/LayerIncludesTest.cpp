@@ -50,7 +50,7 @@ std::set<std::string> Reachable(const std::map<std::string, std::set<std::string
 
 TEST(EngineLayers, TheOrderIsKnownAndHasNoCycle) {
     const auto order = LayerOrder();
-    ASSERT_EQ(order.size(), 9u) << QUILLET_LAYER_ORDER;
+    ASSERT_EQ(order.size(), 10u) << QUILLET_LAYER_ORDER;
     for (const auto& [layer, deps] : order) {
         for (const std::string& dep : deps) {
             EXPECT_TRUE(order.count(dep)) << layer << " links the unknown layer " << dep;
@@ -63,8 +63,11 @@ TEST(EngineLayers, TheOrderIsKnownAndHasNoCycle) {
     EXPECT_FALSE(Reachable(order, "books").count("dom"));
     EXPECT_FALSE(Reachable(order, "text").count("layout"));
     EXPECT_FALSE(Reachable(order, "graphics").count("layout"));
+    // Loading builds documents; laying them out is the view's business, and layout never loads.
+    EXPECT_FALSE(Reachable(order, "load").count("layout"));
+    EXPECT_FALSE(Reachable(order, "layout").count("load"));
     for (const char* layer :
-         {"core", "streams", "text", "graphics", "books", "dom", "css", "layout"})
+         {"core", "streams", "text", "graphics", "books", "dom", "css", "load", "layout"})
         EXPECT_FALSE(Reachable(order, layer).count("view")) << layer;
 }
 

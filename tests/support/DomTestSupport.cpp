@@ -8,8 +8,8 @@
 #include "engine/dom/BuiltinNameTables.h"
 #include "engine/dom/ldomPathPosition.h"
 #include "engine/dom/ldomTreeDump.h"
+#include "engine/load/KsDocumentImport.h"
 #include "engine/streams/KsMemoryStream.h"
-#include "engine/view/KsDocumentImport.h"
 #include "tests/support/TestSupport.h"
 
 std::unique_ptr<ldomDocument> MakeTestDocument() {

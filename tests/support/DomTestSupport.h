@@ -5,7 +5,7 @@
 
 #include "engine/books/KsBookPart.h"
 #include "engine/dom/ldomDocument.h"
-#include "engine/view/KsDocumentImport.h"
+#include "engine/load/KsDocumentImport.h"
 
 // A fresh document with the built-in element, attribute and namespace tables.
 std::unique_ptr<ldomDocument> MakeTestDocument();

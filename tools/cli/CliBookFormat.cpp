@@ -4,10 +4,10 @@
 #include "engine/core/StringConvert.h"
 #include "engine/dom/ldomDocument.h"
 #include "engine/dom/ldomXRange.h"
+#include "engine/load/DocFormat.h"
+#include "engine/load/LoadBook.h"
 #include "engine/streams/KsTCRStream.h"
 #include "engine/text/KsTextParser.h"
-#include "engine/view/DocFormat.h"
-#include "engine/view/KsDocView.h"
 #include "tools/cli/CliStreams.h"
 
 namespace {
@@ -25,10 +25,10 @@ bool IsPmlText(KsRef<KsStream> stream) {
 }
 
 // The name of what the parser chain read the stream as.
-std::string ParsedFormat(KsDocView& view, KsRef<KsStream> stream) {
-    switch (view.getFormatId()) {
+std::string ParsedFormat(const LoadResult& book, KsRef<KsStream> stream) {
+    switch (book.format) {
         case doc_format_fb2: {
-            ldomDocument* document = view.getDocument();
+            ldomDocument* document = book.document.get();
             const bool fictionBook =
                 document && !ldomPosition::fromString(document, string16("/FictionBook")).isNull();
             return fictionBook ? "FB2" : "XML";
@@ -56,21 +56,21 @@ std::string ParsedFormat(KsDocView& view, KsRef<KsStream> stream) {
 
 }  // namespace
 
-std::string CliBookFormat(const std::string& path, KsDocView& view) {
+std::string CliBookFormat(const std::string& path, const LoadResult& book) {
     std::string error;
     KsRef<KsStream> stream = CliOpenStream(path, error);
-    if (!stream) return ParsedFormat(view, stream);
+    if (!stream) return ParsedFormat(book, stream);
     KsRef<PDBFile> pdb(new PDBFile());
     if (pdb->CheckHeaders(stream))
-        return view.getFormatId() == doc_format_kf8 ? "KF8" : PdbFormatName(pdb->Format());
-    const TnPropContainer& props = *view.getDocProps();
-    if (view.getFormatId() != doc_format_epub && view.getFormatId() != doc_format_chm &&
+        return book.format == doc_format_kf8 ? "KF8" : PdbFormatName(pdb->Format());
+    const TnPropContainer& props = *book.properties;
+    if (book.format != doc_format_epub && book.format != doc_format_chm &&
         props.contains("doc.archive.file.count")) {
-        // An archive of books: the view read the entry it chose.
+        // An archive of books: the loading read the entry it chose.
         const std::string entry = String16ToUtf8(props.readTextOr("doc.file.name", "")).CStr();
-        return "ZIP+" + ParsedFormat(view, CliOpenStream(path + "@/" + entry, error));
+        return "ZIP+" + ParsedFormat(book, CliOpenStream(path + "@/" + entry, error));
     }
     (void)stream->SetPos(0);
     if (OpenTcrStream(stream)) return "TCR";
-    return ParsedFormat(view, stream);
+    return ParsedFormat(book, stream);
 }

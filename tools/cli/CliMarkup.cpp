@@ -5,8 +5,8 @@
 
 #include "engine/books/PDBFile.h"
 #include "engine/books/PdbBook.h"
-#include "engine/view/KsDocumentImport.h"
-#include "engine/view/LoadPdbBook.h"
+#include "engine/load/KsDocumentImport.h"
+#include "engine/load/LoadPdbBook.h"
 #include "tools/cli/CliStreams.h"
 
 namespace {

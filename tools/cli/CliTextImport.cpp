@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "engine/view/KsDocumentImport.h"
+#include "engine/load/KsDocumentImport.h"
 #include "tools/cli/CliStreams.h"
 
 CliTextChoice CliTextLayout(const CliArgs& args, TextLayout& layout) {

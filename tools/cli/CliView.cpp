@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/books/PdbBook.h"
 #include "engine/core/StringConvert.h"
 #include "engine/graphics/KsFontManager.h"
+#include "engine/view/ReaderLoadOptions.h"
 #include "tools/cli/Cli.h"
 #include "tools/cli/CliStreams.h"
 
@@ -76,16 +76,6 @@ std::vector<std::string> FindFontFiles() {
     return FontconfigFiles();
 }
 
-// Why a PDB book is refused (encrypted, damaged ...), or nothing.
-std::string PdbRefusal(const std::string& path) {
-    std::string error;
-    KsRef<KsStream> stream = CliOpenStream(path, error);
-    PdbContentKind kind = PDB_CONTENT_NONE;
-    PdbOpenError refusal = PdbOpenError::NotPdb;
-    if (!stream || IsPdbBook(stream, kind, &refusal) || refusal == PdbOpenError::NotPdb) return "";
-    return PdbOpenErrorText(refusal);
-}
-
 // The reason behind the title of the error document the view shows for a book it cannot read.
 std::string LoadFailureReason(const std::string& title) {
     static const struct {
@@ -129,18 +119,37 @@ KsRef<KsDocView> CliMakeView() {
     return MakeRef<KsDocView>();
 }
 
-int CliLoadBook(const std::string& path, KsDocView& view) {
-    if (view.LoadDocument(Utf8ToString16(path.c_str()))) return kExitDone;
-    if (!view.getDocument()) {
-        std::string error;
-        if (!CliOpenStream(path, error)) return CliOpenFailed(error);
+namespace {
+
+// Says why a book did not load: the file, the refusal of a PDB book, or the reason behind the
+// title of the error document.
+int ReportLoadFailure(const std::string& path, bool hasDocument, const TnPropContainer* properties,
+                      const LoadError& error) {
+    if (!hasDocument || !properties) {
+        std::string openError;
+        if (!CliOpenStream(path, openError)) return CliOpenFailed(openError);
         return CliFileError(path, "the archive holds no book Quillet reads");
     }
-    const std::string refusal = PdbRefusal(path);
-    if (!refusal.empty()) return CliFileError(path, refusal);
+    if (error.failure == LoadFailure::PdbRefused && !error.reason.empty())
+        return CliFileError(path, error.reason);
     const std::string title =
-        String16ToUtf8(view.getDocProps()->readTextOr("doc.title", string16())).CStr();
+        String16ToUtf8(properties->readTextOr("doc.title", string16())).CStr();
     return CliFileError(path, LoadFailureReason(title));
+}
+
+}  // namespace
+
+int CliLoadBook(const std::string& path, KsDocView& view) {
+    if (view.LoadDocument(Utf8ToString16(path.c_str()))) return kExitDone;
+    return ReportLoadFailure(path, view.getDocument() != nullptr, view.getDocProps(),
+                             view.getLoadError());
+}
+
+int CliLoadBook(const std::string& path, LoadResult& book) {
+    CliInstallFonts();
+    book = LoadBook(Utf8ToString16(path.c_str()), DefaultReaderLoadOptions());
+    if (book.ok()) return kExitDone;
+    return ReportLoadFailure(path, book.document != nullptr, book.properties.Get(), book.error);
 }
 
 int CliCheckLayout(const std::string& path, KsDocView& view) {

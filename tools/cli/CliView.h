@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/load/LoadBook.h"
 #include "engine/view/KsDocView.h"
 
 // A reader's view with the reader's fonts (CliInstallFonts). Without fonts the view still loads
@@ -17,6 +18,10 @@ void CliInstallFonts();
 // otherwise prints "quillet-cli: PATH: reason" (the system's reason, or why the book cannot be
 // read) and returns kExitUnreadable.
 int CliLoadBook(const std::string& path, KsDocView& view);
+// Loads a book as a new reader's view would (its default settings, stylesheet and fonts), but
+// without a view: for the commands that need the document and not its pages. Returns and
+// reports as above.
+int CliLoadBook(const std::string& path, LoadResult& book);
 
 // Lays the loaded book out; without fonts says so and returns kExitUnreadable.
 int CliCheckLayout(const std::string& path, KsDocView& view);

@@ -126,15 +126,15 @@ int RunInfo(int argc, char** argv) {
     const bool pdb = file->Open(stream, images.Get(), PdbTextPass::Run, &kind);
     stream = nullptr;
 
-    KsRef<KsDocView> view = CliMakeView();
-    if (int status = CliLoadBook(path, *view)) return status;
+    LoadResult book;
+    if (int status = CliLoadBook(path, book)) return status;
     Facts facts;
-    facts.add("book.format", CliBookFormat(path, *view));
+    facts.add("book.format", CliBookFormat(path, book));
     if (pdb) {
         images->SetPdbFile(file);
         AddPdbFacts(*file, *images, facts);
     }
-    const TnPropContainer& properties = *view->getDocProps();
+    const TnPropContainer& properties = *book.properties;
     for (int i = 0; i < properties.count(); ++i)
         facts.add(properties.nameAt(i).CStr(), properties.valueAt(i));
     if (args.has("json"))

@@ -50,9 +50,9 @@ int RunTree(int argc, char** argv) {
         return args.usage(oneFormat);
     const bool stats = args.has("stats");
     if (choice != CliTextChoice::Text && !markupOption) {
-        KsRef<KsDocView> view = CliMakeView();
-        if (int status = CliLoadBook(path, *view)) return status;
-        return PrintTree(*view->getDocument(), stats);
+        LoadResult book;
+        if (int status = CliLoadBook(path, book)) return status;
+        return PrintTree(*book.document, stats);
     }
     ldomDocument document;
     loadBuiltinNameTables(document);

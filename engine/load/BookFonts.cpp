@@ -1,4 +1,4 @@
-#include "engine/view/BookFonts.h"
+#include "engine/load/BookFonts.h"
 
 #include "engine/css/CssFontFaceScanner.h"
 #include "engine/dom/ldomDocument.h"

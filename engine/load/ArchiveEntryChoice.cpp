@@ -1,4 +1,4 @@
-#include "engine/view/ArchiveEntryChoice.h"
+#include "engine/load/ArchiveEntryChoice.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/StringConvert.h"

@@ -32,10 +32,10 @@ enum class KsPartPaths {
     IgnoreCase,  // CHM: the pages of a help file link to each other in any case
 };
 
-// The one place of the engine that creates parsers and document writers: every book the view
-// loads, whatever its container, is parsed here (see engine/books/KsBookPart.h for how a
+// The one place of the engine that creates parsers and document writers: every book the loading
+// reads, whatever its container, is parsed here (see engine/books/KsBookPart.h for how a
 // container plugs in). The writers get the document's styles when the document is set up for
-// them (KsDocView::updateLayoutParams has given it its default style and font): every element
+// them (LoadBook has given it its stylesheet, default style and font): every element
 // then has its computed style and font as it is written and its render method once finished.
 //
 //   Book of one text:       import(part), then finish().

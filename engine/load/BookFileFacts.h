@@ -1,5 +1,5 @@
 #pragma once
-// What the view records of the file a book was read from: its size and checksum in the
+// What the loading records of the file a book was read from: its size and checksum in the
 // document properties ("doc.file.size", "doc.file.crc32"), which the reading history keys on.
 #include <string>
 

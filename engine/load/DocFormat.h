@@ -2,6 +2,8 @@
 
 #include "engine/core/KsString.h"
 
+class TnPropContainer;
+
 // What a loaded document was read as; stored in "doc.file.format.id" (and, as text, in
 // "doc.file.format"). PDB books keep the content kind their container reports, which is none.
 enum DocFormatId : int {
@@ -19,3 +21,6 @@ enum DocFormatId : int {
 
 // "FictionBook (FB2)", "Plain text (TXT)", ...; "Unknown format" for 0 and any other value.
 const char* DocFormatName(int formatId);
+
+// Writes "doc.file.format.id" and "doc.file.format" of the id.
+void WriteDocFormat(TnPropContainer& properties, int formatId);

@@ -1,4 +1,4 @@
-#include "engine/view/ArchiveEntryChoice.h"
+#include "engine/load/ArchiveEntryChoice.h"
 
 #include <gtest/gtest.h>
 

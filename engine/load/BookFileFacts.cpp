@@ -1,4 +1,4 @@
-#include "engine/view/BookFileFacts.h"
+#include "engine/load/BookFileFacts.h"
 
 #include <cstdint>
 #include <cstdio>

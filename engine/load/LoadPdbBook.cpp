@@ -1,12 +1,12 @@
-#include "engine/view/LoadPdbBook.h"
+#include "engine/load/LoadPdbBook.h"
 
 #include "engine/books/PdbBookPart.h"
 #include "engine/core/Log.h"
 #include "engine/css/CssImportSource.h"
 #include "engine/dom/ldomDocument.h"
-#include "engine/view/BookFonts.h"
-#include "engine/view/KsDocumentImport.h"
-#include "engine/view/PlaceBookNavigation.h"
+#include "engine/load/BookContentsPlacement.h"
+#include "engine/load/BookFonts.h"
+#include "engine/load/KsDocumentImport.h"
 
 namespace {
 
@@ -29,8 +29,7 @@ KsEmbeddedFontList CollectKf8Fonts(const Kf8Book& book) {
 
 bool LoadKf8Parts(const Kf8Book& book, ldomDocument& document, KsLoadingCallback* progress) {
     document.setContainer(book.Resources());
-    // There is no cache file to reopen; this leaves the document ready for a fresh parse.
-    (void)document.openFromCache(progress);
+    document.resetForParse();
     document.getProps()->copyAllFrom(*book.Properties());
     KsDocumentImport import(document, progress);
     import.beginParts(KsMergeWriter::Plain);
@@ -73,8 +72,7 @@ bool LoadPdbBook(KsRef<KsStream>& stream, ldomDocument& document, KsLoadingCallb
     // From here on everything reads the decoded text.
     stream = part.stream;
     document.setContainer(part.container);
-    // There is no cache file to reopen; this leaves the document ready for a fresh parse.
-    (void)document.openFromCache(progress);
+    document.resetForParse();
     document.getProps()->copyAllFrom(*properties);
 
     KsDocumentImport import(document, progress);

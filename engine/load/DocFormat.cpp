@@ -1,4 +1,6 @@
-#include "engine/view/DocFormat.h"
+#include "engine/load/DocFormat.h"
+
+#include "engine/core/TnPropContainer.h"
 
 const char* DocFormatName(int formatId) {
     switch (formatId) {
@@ -23,4 +25,9 @@ const char* DocFormatName(int formatId) {
         default:
             return "Unknown format";
     }
+}
+
+void WriteDocFormat(TnPropContainer& properties, int formatId) {
+    properties.writeInt("doc.file.format.id", formatId);
+    properties.writeText("doc.file.format", DocFormatName(formatId));
 }

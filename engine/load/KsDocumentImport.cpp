@@ -1,4 +1,4 @@
-#include "engine/view/KsDocumentImport.h"
+#include "engine/load/KsDocumentImport.h"
 
 #include <span>
 
@@ -8,12 +8,12 @@
 #include "engine/dom/ldomDocumentFragmentWriter.h"
 #include "engine/dom/ldomDocumentWriter.h"
 #include "engine/dom/ldomDocumentWriterFilter.h"
+#include "engine/load/DocFormat.h"
 #include "engine/text/KsHTMLParser.h"
 #include "engine/text/KsRtfParser.h"
 #include "engine/text/KsTextBookmarkParser.h"
 #include "engine/text/KsTextParser.h"
 #include "engine/text/KsXMLParser.h"
-#include "engine/view/DocFormat.h"
 
 namespace {
 
@@ -76,8 +76,9 @@ KsDocumentImport::KsDocumentImport(ldomDocument& document, KsLoadingCallback* pr
 KsDocumentImport::~KsDocumentImport() = default;
 
 ldomWriterStyles* KsDocumentImport::stylesForWriters() {
-    // The document has its default style once the view has set up its layout parameters (with
-    // fonts); without it there is nothing to compute styles from and the bare tree is built.
+    // The document has its default style once the loading has set it up with a default font
+    // (LoadOptions); without it there is nothing to compute styles from and the bare tree is
+    // built.
     return document_.styles().defaultStyle() ? &styles_ : nullptr;
 }
 
@@ -205,8 +206,10 @@ bool KsDocumentImport::parseBookFile(const KsBookPart& file, KsXMLParserCallback
         parser = std::make_unique<KsHTMLParser>(file.stream, &reader);
     else
         parser = std::make_unique<KsXMLParser>(file.stream, &reader, XmlRootCheck::AnyXml);
-    // The format is known: the check only finds the charset (byte-order mark, declaration).
+    // The format is known: the check only finds the charset (byte-order mark, declaration),
+    // which replaces a default charset and gives way to a known one.
+    if (file.charsetIsDefault && !file.charset.Empty()) parser->SetCharset(file.charset.CStr());
     (void)parser->CheckFormat();
-    if (!file.charset.Empty()) parser->SetCharset(file.charset.CStr());
+    if (!file.charsetIsDefault && !file.charset.Empty()) parser->SetCharset(file.charset.CStr());
     return parser->Parse();
 }

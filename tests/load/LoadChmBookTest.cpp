@@ -1,4 +1,4 @@
-#include "engine/view/LoadChmBook.h"
+#include "engine/load/LoadChmBook.h"
 
 #include <gtest/gtest.h>
 

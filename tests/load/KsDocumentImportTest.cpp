@@ -1,6 +1,6 @@
 // The one import path: texts of one part with a known or detected parser, and books of several
 // parts merged into DocFragment elements, styled when the document is set up for styles.
-#include "engine/view/KsDocumentImport.h"
+#include "engine/load/KsDocumentImport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include "engine/css/ldomDocumentStyles.h"
 #include "engine/dom/ldomDocument.h"
 #include "engine/dom/ldomPathPosition.h"
+#include "engine/load/DocFormat.h"
 #include "engine/streams/KsMemoryStream.h"
-#include "engine/view/DocFormat.h"
 #include "tests/support/DomTestSupport.h"
 #include "tests/support/FontTestSupport.h"
 #include "tests/support/InMemoryContainer.h"

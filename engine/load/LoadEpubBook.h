@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/streams/KsStream.h"
 
 class KsLoadingCallback;
@@ -13,6 +15,6 @@ class ldomDocument;
 // contents (NCX, else the EPUB 3 navigation document) and the fonts of the @font-face rules of
 // its stylesheets, registered. A book with encrypted content becomes a short document that says
 // so, and the load succeeds. False when the book cannot be read: not an archive, no package, or
-// no document that parses.
+// no document that parses; `why` (may be null) then tells which.
 [[nodiscard]] bool LoadEpubBook(KsRef<KsStream> stream, ldomDocument& document,
-                                KsLoadingCallback* progress);
+                                KsLoadingCallback* progress, std::string* why = nullptr);

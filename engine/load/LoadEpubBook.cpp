@@ -1,4 +1,4 @@
-#include "engine/view/LoadEpubBook.h"
+#include "engine/load/LoadEpubBook.h"
 
 #include "engine/books/EpubBook.h"
 #include "engine/core/Log.h"
@@ -6,12 +6,12 @@
 #include "engine/css/CssImportSource.h"
 #include "engine/dom/ldomDocument.h"
 #include "engine/graphics/KsImageSource.h"
+#include "engine/load/BookContentsPlacement.h"
+#include "engine/load/BookFileFacts.h"
+#include "engine/load/BookFonts.h"
+#include "engine/load/KsDocumentImport.h"
 #include "engine/streams/KsMemoryStream.h"
 #include "engine/streams/PathUtils.h"
-#include "engine/view/BookFileFacts.h"
-#include "engine/view/BookFonts.h"
-#include "engine/view/BookTocPlacement.h"
-#include "engine/view/KsDocumentImport.h"
 
 namespace {
 
@@ -70,24 +70,26 @@ KsEmbeddedFontList CollectFonts(const EpubBook& book, ldomDocument& document,
 
 }  // namespace
 
-bool LoadEpubBook(KsRef<KsStream> stream, ldomDocument& document, KsLoadingCallback* progress) {
+bool LoadEpubBook(KsRef<KsStream> stream, ldomDocument& document, KsLoadingCallback* progress,
+                  std::string* why) {
     KsDocumentImport import(document, progress);
     EpubBook book;
     const EpubBook::OpenResult opened = book.open(std::move(stream), import);
     if (opened == EpubBook::OpenResult::Encrypted) return WriteEncryptedContentDocument(import);
     if (opened != EpubBook::OpenResult::Opened) {
         LogError("EPUB book cannot be read: %s", EpubOpenResultText(opened));
+        if (why) *why = EpubOpenResultText(opened);
         return false;
     }
     document.setContainer(book.container());
     book.package().writeMetadata(*document.getProps());
     SetCover(book, document);
-    // There is no cache file to reopen; this leaves the document ready for a fresh parse.
-    (void)document.openFromCache(progress);
+    document.resetForParse();
 
     const std::vector<BookPart> parts = book.parts();
     if (parts.empty()) {
         LogError("EPUB book has no text documents");
+        if (why) *why = "the book has no text documents";
         return false;
     }
     import.beginParts(KsMergeWriter::Plain);
