@@ -227,6 +227,12 @@ void CPagorelApp::OnCommand(int commandId) {
         case ID_FIND:
             OnFind();
             return;
+        case ID_FIND_NEXT:
+            OnFindAgain(SearchButton::Next);
+            return;
+        case ID_FIND_PREVIOUS:
+            OnFindAgain(SearchButton::Previous);
+            return;
         case ID_SETTINGS:
             OnSettings();
             return;
@@ -240,6 +246,8 @@ void CPagorelApp::EnableBookCommands() {
     const bool loaded = document_ && document_->IsLoaded();
     frame_->EnableCommand(ID_INFORMATION, loaded);
     frame_->EnableCommand(ID_FIND, loaded);
+    frame_->EnableCommand(ID_FIND_NEXT, loaded);
+    frame_->EnableCommand(ID_FIND_PREVIOUS, loaded);
 }
 
 void CPagorelApp::OnInformation() {
@@ -257,6 +265,15 @@ void CPagorelApp::OnFind() {
     searchText_ = dialog.Text();
     searchCaseSensitive_ = dialog.CaseSensitive();
     if (closeAfterDialog_) frame_->Close(/*force=*/true);
+}
+
+void CPagorelApp::OnFindAgain(SearchButton button) {
+    if (!document_->IsLoaded()) return;
+    // Nothing searched yet: the dialog asks for the text.
+    if (searchText_.empty()) return OnFind();
+    CSearchDlg dialog(document_->GetDocView(), *frame_, [this] { view_->Refresh(); });
+    const std::string message = dialog.OnButton(button, searchText_, searchCaseSensitive_);
+    if (!message.empty()) frame_->SetPaneText(kStatusPaneText, message);
 }
 
 void CPagorelApp::OnSettings() {

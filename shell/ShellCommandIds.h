@@ -28,6 +28,9 @@ enum ShellCommandId : int {
     ID_CONTENTS_PANEL = 32900,
     // The Tools menu: the Settings dialog.
     ID_SETTINGS = 32901,
+    // The View menu's repeats of the last search with the search dialog closed (F3, Shift+F3).
+    ID_FIND_NEXT = 32902,
+    ID_FIND_PREVIOUS = 32903,
 };
 
 // Status bar panes: the first shows the page text; 310 hosts the link to the maker's site (and,

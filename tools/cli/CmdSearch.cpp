@@ -1,11 +1,9 @@
-// quillet-cli search: the reader's search run through a whole book, page after page, as the
-// search dialog's "find next" would; prints each page that holds the text with a snippet.
+// quillet-cli search: every hit of a text in a book, as the reader's search finds them: one line
+// per hit with its page index and a snippet, or with --pages one line per page with its count.
 #include <cstdio>
 #include <string>
 
 #include "engine/core/StringConvert.h"
-#include "engine/dom/ldomDocument.h"
-#include "engine/dom/ldomNode.h"
 #include "tools/cli/Cli.h"
 #include "tools/cli/CliView.h"
 #include "tools/cli/CliViewOptions.h"
@@ -14,33 +12,26 @@ namespace {
 
 int RunSearch(int argc, char** argv);
 const CliCommand kSearch{"search",
-                         "search BOOK TEXT [--case] [--size WxH] [--mode pages|scroll] "
-                         "[--font-size N]",
-                         "print the page index of every page where TEXT occurs (the view's "
-                         "search; --case matches case) with a snippet",
+                         "search BOOK TEXT [--case] [--pages] [--size WxH] "
+                         "[--mode pages|scroll] [--font-size N]",
+                         "print every hit of TEXT in the book (the reader's search; --case "
+                         "matches case): its page index and a snippet, or with --pages each "
+                         "page holding TEXT and its count of hits",
                          RunSearch};
 CliRegistration registration(kSearch);
 
-// Snippet characters on either side of a hit.
-constexpr int kContext = 30;
-
-// The hit with the text around it in its text node, on one line.
-std::string Snippet(const ldomXRange& hit) {
-    const ldomNode* node = hit.getStart().getNode();
-    if (!node || !node->isText()) return String16ToUtf8(hit.getRangeText(' ')).CStr();
-    const string16 text = node->text();
-    const int start = hit.getStart().getOffset();
-    const int from = start > kContext ? start - kContext : 0;
-    string16 snippet = text.Substr(from, start - from + hit.getRangeText(' ').Length() + kContext);
-    for (int32_t i = 0; i < snippet.Length(); ++i)
-        if (snippet[i] == '\n' || snippet[i] == '\r' || snippet[i] == '\t') snippet.UnitAt(i) = ' ';
-    return String16ToUtf8(snippet).CStr();
+// One line: tabs and line ends as spaces.
+std::string OneLine(const string16& text) {
+    std::string line = String16ToUtf8(text).CStr();
+    for (char& c : line)
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    return line;
 }
 
 int RunSearch(int argc, char** argv) {
     CliArgs args(argc, argv, {"size", "mode", "font-size"});
     if (!args.ok() || args.positional().size() != 2 ||
-        !args.unknownOptions({"size", "mode", "font-size", "case"}).empty())
+        !args.unknownOptions({"size", "mode", "font-size", "case", "pages"}).empty())
         return CliUsage(kSearch);
     CliViewOptions options;
     std::string error;
@@ -48,36 +39,40 @@ int RunSearch(int argc, char** argv) {
         std::fprintf(stderr, "quillet-cli search: %s\n", error.c_str());
         return 1;
     }
-    KsRef<KsDocView> view = CliMakeView();
-    CliApplyViewOptions(*view, options);
-    if (int status = CliLoadBook(args.positional()[0], *view)) return status;
     const string16 text = Utf8ToString16(args.positional()[1].c_str());
     const SearchCase searchCase =
         args.has("case") ? SearchCase::Sensitive : SearchCase::Insensitive;
-    view->showPage(0, Remember::No);
-    SearchOrigin origin = SearchOrigin::CurrentPage;
-    int lastPage = -1;
-    int found = 0;
-    bool more = true;
-    while (more && view->findText(text, origin, SearchDirection::Forward, searchCase)) {
-        // One search selects the hits within a page height of the first: they may lie on two
-        // pages. Each page is printed once, with its first hit.
-        more = false;
-        for (const ldomXRange& hit : view->getDocument()->getSelections()) {
-            int y = 0;
-            if (!view->positionToY(hit.getStart(), y)) continue;
-            const int page = view->getPageList().PageIndexForY(y, 0);
-            // The search goes on after the page of the last hit; a page seen again is the end.
-            if (page <= lastPage) continue;
-            lastPage = page;
-            more = true;
-            std::printf("%d: %s\n", page, Snippet(hit).c_str());
-            ++found;
-        }
-        origin = SearchOrigin::Continue;
+    if (SearchPattern(text, searchCase).empty()) {
+        std::fprintf(stderr, "quillet-cli search: no text to search for\n");
+        return 1;
     }
-    if (found == 0) std::fprintf(stderr, "quillet-cli search: not found\n");
-    return found ? 0 : 3;
+    if (text.Length() > kMaxSearchTextUnits) {
+        std::fprintf(stderr, "quillet-cli search: the text is longer than %d characters\n",
+                     kMaxSearchTextUnits);
+        return 1;
+    }
+    KsRef<KsDocView> view = CliMakeView();
+    CliApplyViewOptions(*view, options);
+    if (int status = CliLoadBook(args.positional()[0], *view)) return status;
+    const SearchResults& results = view->searchAll(text, searchCase);
+    const std::vector<SearchHit>& hits = results.hits;
+    if (args.has("pages")) {
+        for (size_t i = 0; i < hits.size();) {
+            size_t next = i;
+            while (next < hits.size() && hits[next].page == hits[i].page)
+                ++next;
+            std::printf("%d: %zu\n", hits[i].page, next - i);
+            i = next;
+        }
+    } else {
+        for (size_t i = 0; i < hits.size(); ++i)
+            std::printf("%d: %s\n", hits[i].page,
+                        OneLine(view->searchHitSnippet(static_cast<int>(i))).c_str());
+    }
+    if (results.capped)
+        std::fprintf(stderr, "quillet-cli search: stopped at %d hits\n", kMaxSearchHits);
+    if (hits.empty()) std::fprintf(stderr, "quillet-cli search: not found\n");
+    return hits.empty() ? 3 : 0;
 }
 
 }  // namespace
