@@ -260,6 +260,8 @@ void CPagorelApp::OnInformation() {
 void CPagorelApp::OnFind() {
     if (!document_->IsLoaded()) return;
     CSearchDlg dialog(document_->GetDocView(), *frame_, [this] { view_->Refresh(); });
+    dialog.SetSearchListener(
+        [this](const std::string& text, bool caseSensitive) { contents_->SearchRan(text, caseSensitive); });
     dialog.SetText(searchText_, searchCaseSensitive_);
     dialog.DoModal();
     searchText_ = dialog.Text();
@@ -272,6 +274,8 @@ void CPagorelApp::OnFindAgain(SearchButton button) {
     // Nothing searched yet: the dialog asks for the text.
     if (searchText_.empty()) return OnFind();
     CSearchDlg dialog(document_->GetDocView(), *frame_, [this] { view_->Refresh(); });
+    dialog.SetSearchListener(
+        [this](const std::string& text, bool caseSensitive) { contents_->SearchRan(text, caseSensitive); });
     const std::string message = dialog.OnButton(button, searchText_, searchCaseSensitive_);
     if (!message.empty()) frame_->SetPaneText(kStatusPaneText, message);
 }
@@ -347,6 +351,8 @@ void CPagorelApp::OnPageView() {
 
 void CPagorelApp::OnContentsPanel() {
     const bool shown = !contents_->IsShown();
+    // F9 brings the table of contents.
+    if (shown) contents_->ShowTab(ContentsTree::Tab::Contents);
     contents_->SetShown(shown);
     contents_->Save(*profile_, kSettingsGroup);
     profile_->Flush();

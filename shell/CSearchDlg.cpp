@@ -64,6 +64,8 @@ std::string CSearchDlg::OnButton(SearchButton button, const std::string& text, b
     ShellTrace::Get().SearchRun(ButtonName(button), text, OutcomeName(outcome));
     const bool moved = outcome == SearchOutcome::Found || outcome == SearchOutcome::Wrapped;
     if (moved && afterSearch_) afterSearch_();
+    if (searched_ && outcome != SearchOutcome::NotRun && outcome != SearchOutcome::Refused)
+        searched_(text, caseSensitive);
     const std::string message = SearchOutcomeMessage(outcome, button, text16);
     if (message.empty()) return "";
     ShellTrace::Get().Message(message);

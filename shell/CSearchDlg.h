@@ -31,11 +31,16 @@ public:
     const std::string& Text() const { return text_; }
     bool CaseSensitive() const { return caseSensitive_; }
     void SetText(const std::string& text, bool caseSensitive);
+    // Told the text and case after every step that searched (the side panel lists the hits).
+    void SetSearchListener(std::function<void(const std::string&, bool)> listener) {
+        searched_ = std::move(listener);
+    }
 
 private:
     KsDocView& view_;
     FrameWindow& owner_;
     std::function<void()> afterSearch_;
+    std::function<void(const std::string&, bool)> searched_;
     std::string text_;
     bool caseSensitive_ = false;
 };

@@ -160,8 +160,10 @@ bool KsDocView::goToSearchHit(int index, Remember remember) {
                        (pageMode() ? pageIndexForY(y) >= currentPageIndex() &&
                                          pageIndexForY(y) < currentPageIndex() + visiblePages()
                                    : y >= top && y + 1 < bottom);
-    if (!shown) {
-        if (remember == Remember::Yes) (void)savePosToNavigationHistory();
+    if (!shown && remember == Remember::Yes) {
+        // As a link is followed: the place left joins the navigation history.
+        (void)goToPosition(range.getStart(), Remember::Yes);
+    } else if (!shown) {
         // In scroll mode the hit comes a little below the top, with its line's context above.
         (void)scrollTo(pageMode() ? y : y - dy_ / 4, Remember::Yes);
     }

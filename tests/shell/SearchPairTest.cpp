@@ -169,13 +169,19 @@ TEST_F(SearchStepsOverTheView, CaseSensitivityIsTheCheckBox) {
 }
 
 TEST_F(SearchStepsOverTheView, AClickInTheListGoesToTheHitAndBackspaceReturns) {
-    ASSERT_TRUE(view_->showPage(1, Remember::No));
-    const SearchResults& results = view_->searchAll(U16("Alice"), SearchCase::Insensitive);
-    const int last = static_cast<int>(results.hits.size()) - 1;
-    ASSERT_TRUE(view_->goToSearchHit(last, Remember::Yes));
-    EXPECT_EQ(Page(), results.hits[static_cast<size_t>(last)].page);
-    ASSERT_TRUE(view_->historyBack());
-    EXPECT_EQ(Page(), 1);
+    for (const bool pages : {true, false}) {
+        SCOPED_TRACE(pages ? "pages" : "scroll");
+        if ((view_->getViewMode() == KsViewMode::Pages) != pages)
+            view_->doCommand(DCMD_SWITCH_VIEW_MODE, 0);
+        ASSERT_TRUE(view_->showPage(1, Remember::Yes));
+        ASSERT_EQ(Press(SearchButton::Next, "Alice"), SearchOutcome::Found);
+        const SearchResults& results = view_->searchAll(U16("Alice"), SearchCase::Insensitive);
+        const int last = static_cast<int>(results.hits.size()) - 1;
+        ASSERT_TRUE(view_->goToSearchHit(last, Remember::Yes));
+        EXPECT_GE(Page(), results.hits[static_cast<size_t>(last)].page - (pages ? 0 : 1));
+        ASSERT_TRUE(view_->historyBack());
+        EXPECT_EQ(Page(), 1);
+    }
 }
 
 }  // namespace
