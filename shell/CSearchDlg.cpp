@@ -1,5 +1,7 @@
 #include "shell/CSearchDlg.h"
 
+#include <string>
+
 #include "engine/core/StringConvert.h"
 #include "engine/layout/FormattedText.h"
 #include "engine/view/KsDocView.h"
@@ -11,6 +13,9 @@
 namespace {
 
 const char* const kSearchCaption = "Search";
+// Told when a search stopped at kMaxSearchHits.
+const std::string kSearchCappedMessage =
+    "Only the first " + std::to_string(kMaxSearchHits) + " hits are found.";
 
 const char* ButtonName(SearchButton button) {
     switch (button) {
@@ -66,7 +71,17 @@ std::string CSearchDlg::OnButton(SearchButton button, const std::string& text, b
     if (moved && afterSearch_) afterSearch_();
     if (searched_ && outcome != SearchOutcome::NotRun && outcome != SearchOutcome::Refused)
         searched_(text, caseSensitive);
-    const std::string message = SearchOutcomeMessage(outcome, button, text16);
+    std::string message = SearchOutcomeMessage(outcome, button, text16);
+    // A text found too often: the hits after the cap are neither stepped to nor listed.
+    if (message.empty() && moved &&
+        view_.searchAll(text16, caseSensitive ? SearchCase::Sensitive : SearchCase::Insensitive)
+            .capped)
+        message = kSearchCappedMessage;
+    if (message == kSearchCappedMessage) {
+        ShellTrace::Get().Message(message);
+        owner_.SetPaneText(kStatusPaneText, message);
+        return "";
+    }
     if (message.empty()) return "";
     ShellTrace::Get().Message(message);
     // The end of the book and the wrap are told in the status bar; the rest over the dialog.

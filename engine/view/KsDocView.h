@@ -536,6 +536,8 @@ private:
     SearchResults searchResults_;
     uint64_t searchResultsLayout_ = 0;
     int pendingWrap_ = 0;
+    // The selection is the screen's search hits (apart and in order: highlighted as they are).
+    bool selectionIsSearchHits_ = false;
     // Counts the layouts of the view's pages.
     uint64_t layoutNumber_ = 0;
     // Links to other files stay inside this folder tree: the folder of the book the reader

@@ -177,15 +177,17 @@ void KsDocView::markScreenHits() {
     if (!searchText_ || !screenBand(top, bottom)) return;
     const int firstPage = pageMode() ? currentPageIndex() : pageIndexForY(top);
     const int lastPage = pageMode() ? firstPage + visiblePages() - 1 : pageIndexForY(bottom - 1);
-    ldomXRangeList ranges;
+    ldomXRangeList& selections = doc_->getSelections();
+    selections.clear();
     const std::vector<SearchHit>& hits = searchResults_.hits;
     for (size_t i = 0; i < hits.size(); ++i) {
         if (hits[i].page < firstPage || hits[i].page > lastPage) continue;
         ldomXRange range = searchText_->rangeOf(hits[i].start, hits[i].end);
         range.setFlags(static_cast<int>(i) == searchResults_.current ? kCurrentHitFlags : kHitFlag);
-        ranges.add(range);
+        if (range.isValid()) selections.add(range);
     }
-    markRanges(ranges);
+    selectionIsSearchHits_ = true;
+    updateSelections();
 }
 
 int KsDocView::searchStartIndex(SearchDirection direction) {
