@@ -149,6 +149,12 @@ bool KsDocView::goToSearchHit(int index, Remember remember) {
         index >= static_cast<int>(searchResults_.hits.size()))
         return false;
     const SearchHit& hit = searchResults_.hits[static_cast<size_t>(index)];
+    // The hit shown before, a place to come back to when the top of the screen has none.
+    ldomPosition shownHit;
+    if (currentHitOnScreen()) {
+        const SearchHit& before = searchResults_.hits[static_cast<size_t>(searchResults_.current)];
+        shownHit = searchText_->startOf(before.start);
+    }
     searchResults_.current = index;
     pendingWrap_ = 0;
     const ldomXRange range = searchText_->rangeOf(hit.start, hit.end);
@@ -161,8 +167,11 @@ bool KsDocView::goToSearchHit(int index, Remember remember) {
                                          pageIndexForY(y) < currentPageIndex() + visiblePages()
                                    : y >= top && y + 1 < bottom);
     if (!shown && remember == Remember::Yes) {
-        // As a link is followed: the place left joins the navigation history.
-        (void)goToPosition(range.getStart(), Remember::Yes);
+        // As a link is followed: the place left joins the navigation history. A screen whose top
+        // falls between blocks has no position of its own; the hit it showed stands for it.
+        if (!savePosToNavigationHistory() && !shownHit.isNull())
+            (void)navHistory_.save(navigationKey() + ":" + shownHit.toString());
+        (void)goToPosition(range.getStart(), Remember::No);
     } else if (!shown) {
         // In scroll mode the hit comes a little below the top, with its line's context above.
         (void)scrollTo(pageMode() ? y : y - dy_ / 4, Remember::Yes);

@@ -408,8 +408,10 @@ TEST(ContentsPanelWindow, SearchResultsListEveryHitAndAClickGoesToOne) {
         5000, from);
     ASSERT_TRUE(atHit);
     EXPECT_NE(atHit->page, before->page);
-    // FIXME: Backspace after the click does not return in the window's scroll mode yet (the
-    // view's own history does: SearchStepsOverTheView.AClickInTheListGoesToTheHitAndBackspaceReturns).
+    // Backspace returns.
+    const auto back = window.AfterKeys("BackSpace");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->page, before->page);
     EXPECT_EQ(window.Stop(kStopMs), 0);
 }
 
