@@ -1,6 +1,6 @@
 // The reader view's screen images on the large MOBI of the corpus, with the shipped fonts: a page
 // turn at 1920x1080 (the new screen drawn, as the window asks for it), one zoom step (layout
-// again and the screen drawn), and a search through the whole book from its first page.
+// again and the screen drawn), and finding every hit of a common word in the whole book.
 // bench/compare-render.sh runs these beside MuPDF's cost of drawing a page.
 #include <benchmark/benchmark.h>
 
@@ -53,16 +53,38 @@ void BM_ZoomStep(benchmark::State& state) {
 }
 BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond)->Iterations(6);
 
-void BM_SearchWholeBook(benchmark::State& state) {
+// Every hit of "the" in the laid-out book (about 70,000), pages included. The book's text as the
+// search reads it is made by the first search of the layout and kept: the first benchmark times
+// that first search alone, the second the searches after it ("the" and "The" in turn, so that
+// none is answered from the last results).
+void BM_SearchEveryHitFirst(benchmark::State& state) {
     KsRef<KsDocView> view = OpenBook(560, 794);
     if (!view) return state.SkipWithError("the large MOBI of the corpus cannot be read");
     for (auto _ : state) {
-        view->showPage(0, Remember::No);
-        // A word the book does not hold: the search reads every text node to the end.
-        benchmark::DoNotOptimize(view->findText(string16("xylophonist"), SearchOrigin::CurrentPage,
-                                                SearchDirection::Forward, SearchCase::Insensitive));
+        state.PauseTiming();
+        view->doCommand(DCMD_FONT_UP, 1);
+        (void)view->pageTotal();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(view->searchAll(string16("the"), SearchCase::Insensitive));
     }
+    state.counters["hits"] =
+        double(view->searchAll(string16("the"), SearchCase::Insensitive).hits.size());
 }
-BENCHMARK(BM_SearchWholeBook)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchEveryHitFirst)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SearchEveryHit(benchmark::State& state) {
+    KsRef<KsDocView> view = OpenBook(560, 794);
+    if (!view) return state.SkipWithError("the large MOBI of the corpus cannot be read");
+    (void)view->searchAll(string16("xylophonist"), SearchCase::Insensitive);
+    bool lower = true;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            view->searchAll(string16(lower ? "the" : "The"), SearchCase::Insensitive));
+        lower = !lower;
+    }
+    state.counters["hits"] =
+        double(view->searchAll(string16("the"), SearchCase::Insensitive).hits.size());
+}
+BENCHMARK(BM_SearchEveryHit)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

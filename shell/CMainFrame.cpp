@@ -32,6 +32,8 @@ std::vector<MenuSpec> Menus() {
         {"&View",
          {
              {Item::Normal, ID_FIND, "&Find...\tCtrl+F", "Find"},
+             {Item::Normal, ID_FIND_NEXT, "Find &Next\tF3", "Find the next hit"},
+             {Item::Normal, ID_FIND_PREVIOUS, "Find Pre&vious\tShift+F3", "Find the previous hit"},
              {Item::Normal, ID_COPY, "&Copy\tCtrl+C", "Copy selected text"},
              separator,
              {Item::Normal, ID_FIRST_PAGE, "First Page\tHome", "Go to first page"},
@@ -115,6 +117,8 @@ bool CMainFrame::OnCreate() {
     // The book dialogs open only while a document is loaded; the application enables them.
     EnableCommand(ID_INFORMATION, false);
     EnableCommand(ID_FIND, false);
+    EnableCommand(ID_FIND_NEXT, false);
+    EnableCommand(ID_FIND_PREVIOUS, false);
     RestorePlacement();
     return true;
 }

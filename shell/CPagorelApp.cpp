@@ -268,6 +268,12 @@ void CPagorelApp::OnCommand(int commandId) {
         case ID_FIND:
             OnFind();
             return;
+        case ID_FIND_NEXT:
+            OnFindAgain(SearchButton::Next);
+            return;
+        case ID_FIND_PREVIOUS:
+            OnFindAgain(SearchButton::Previous);
+            return;
         case ID_SETTINGS:
             OnSettings();
             return;
@@ -281,6 +287,8 @@ void CPagorelApp::EnableBookCommands() {
     const bool loaded = document_ && document_->IsLoaded();
     frame_->EnableCommand(ID_INFORMATION, loaded);
     frame_->EnableCommand(ID_FIND, loaded);
+    frame_->EnableCommand(ID_FIND_NEXT, loaded);
+    frame_->EnableCommand(ID_FIND_PREVIOUS, loaded);
 }
 
 void CPagorelApp::OnInformation() {
@@ -293,11 +301,24 @@ void CPagorelApp::OnInformation() {
 void CPagorelApp::OnFind() {
     if (!document_->IsLoaded()) return;
     CSearchDlg dialog(document_->GetDocView(), *frame_, [this] { view_->Refresh(); });
+    dialog.SetSearchListener(
+        [this](const std::string& text, bool caseSensitive) { contents_->SearchRan(text, caseSensitive); });
     dialog.SetText(searchText_, searchCaseSensitive_);
     dialog.DoModal();
     searchText_ = dialog.Text();
     searchCaseSensitive_ = dialog.CaseSensitive();
     if (closeAfterDialog_) frame_->Close(/*force=*/true);
+}
+
+void CPagorelApp::OnFindAgain(SearchButton button) {
+    if (!document_->IsLoaded()) return;
+    // Nothing searched yet: the dialog asks for the text.
+    if (searchText_.empty()) return OnFind();
+    CSearchDlg dialog(document_->GetDocView(), *frame_, [this] { view_->Refresh(); });
+    dialog.SetSearchListener(
+        [this](const std::string& text, bool caseSensitive) { contents_->SearchRan(text, caseSensitive); });
+    const std::string message = dialog.OnButton(button, searchText_, searchCaseSensitive_);
+    if (!message.empty()) frame_->SetPaneText(kStatusPaneText, message);
 }
 
 void CPagorelApp::OnSettings() {
@@ -371,6 +392,8 @@ void CPagorelApp::OnPageView() {
 
 void CPagorelApp::OnContentsPanel() {
     const bool shown = !contents_->IsShown();
+    // F9 brings the table of contents.
+    if (shown) contents_->ShowTab(ContentsTree::Tab::Contents);
     contents_->SetShown(shown);
     contents_->Save(*profile_, kSettingsGroup);
     profile_->Flush();

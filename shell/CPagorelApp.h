@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "shell/RecentFileList.h"
+#include "shell/SearchPair.h"
 #include "shell/platform/PlatformApp.h"
 
 struct ReaderFolders;
@@ -45,6 +46,8 @@ private:
     void OnContentsPanel();
     void OnInformation();
     void OnFind();
+    // F3, Shift+F3: a step of the last search with the dialog closed; messages in the status bar.
+    void OnFindAgain(SearchButton button);
     void OnSettings();
     // The reader's own settings: read from the profile (bounded) into the document at start,
     // written back after the Settings dialog applied them and at the end (the zoom too).

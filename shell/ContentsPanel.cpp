@@ -13,6 +13,7 @@
 
 const char* const ContentsPanel::kProfileKey = "ContentsPanel";
 const char* const ContentsPanel::kWidthKey = "ContentsPanelWidth";
+const char* const ContentsPanel::kTabKey = "ContentsPanelTab";
 const char* const ContentsPanel::kNoContentsText = "This book has no table of contents";
 
 namespace {
@@ -35,16 +36,20 @@ void ContentsPanel::SetShown(bool shown) {
 
 void ContentsPanel::Restore(const Profile& profile, const std::string& group) {
     SetWidth(profile.ReadInt(group, kWidthKey, 0));
+    ShowTab(profile.ReadInt(group, kTabKey, 0) == 1 ? Tab::SearchResults : Tab::Contents);
     SetShown(profile.ReadInt(group, kProfileKey, 0) != 0);
 }
 
 void ContentsPanel::Save(Profile& profile, const std::string& group) const {
     profile.WriteInt(group, kProfileKey, shown_ ? 1 : 0);
     profile.WriteInt(group, kWidthKey, Width());
+    profile.WriteInt(group, kTabKey, static_cast<int>(CurrentTab()));
 }
 
 void ContentsPanel::BookOpened() {
     filled_ = false;
+    searchText_.clear();
+    SetSearchResults(0, nullptr);
     key_ = LayoutKey{};
     chosen_ = -1;
 }
@@ -90,6 +95,39 @@ void ContentsPanel::Follow(bool hasDocument) {
     }
     DocViewDriver driver(view);
     Mark(hasDocument ? ContentsEntryForScreen(items_, driver.ShownPages(), chosen_) : -1);
+    // A new layout moves the hits to other pages.
+    if (!searchText_.empty() && !(key == searchKey_)) SearchRan(searchText_, searchCaseSensitive_);
+}
+
+void ContentsPanel::SearchRan(const std::string& text, bool caseSensitive) {
+    KsDocView& view = document_.GetDocView();
+    searchText_ = text;
+    searchCaseSensitive_ = caseSensitive;
+    searchKey_ = KeyOf(view, hasDocument_);
+    const SearchResults& results =
+        view.searchAll(Utf8ToString16(text.c_str()),
+                       caseSensitive ? SearchCase::Sensitive : SearchCase::Insensitive);
+    const int count = static_cast<int>(results.hits.size());
+    // Each row is made when it comes into sight.
+    SetSearchResults(count, [this](int row, int column) -> std::string {
+        KsDocView& v = document_.GetDocView();
+        const SearchResults& now = v.searchAll(
+            Utf8ToString16(searchText_.c_str()),
+            searchCaseSensitive_ ? SearchCase::Sensitive : SearchCase::Insensitive);
+        if (row < 0 || row >= static_cast<int>(now.hits.size())) return "";
+        if (column == 0) return std::to_string(now.hits[static_cast<size_t>(row)].page + 1);
+        return String16ToUtf8(v.searchHitSnippet(row)).CStr();
+    });
+    ShellTrace::Get().SearchResults(count, results.capped);
+    if (IsShown()) ShowTab(Tab::SearchResults);
+}
+
+void ContentsPanel::OnSearchResultChosen(int index) {
+    if (!hasDocument_ || searchText_.empty()) return;
+    KsDocView& view = document_.GetDocView();
+    (void)view.searchAll(Utf8ToString16(searchText_.c_str()),
+                         searchCaseSensitive_ ? SearchCase::Sensitive : SearchCase::Insensitive);
+    if (view.goToSearchHit(index, Remember::Yes)) view_.Refresh();
 }
 
 void ContentsPanel::Mark(int index) {
@@ -117,6 +155,12 @@ void ContentsPanel::OnClickDone() {
 
 void ContentsPanel::OnLinesPlaced() {
     if (!ShellTrace::Get().Enabled()) return;
+    std::vector<ContentsLineRect> rows = VisibleSearchRows();
+    if (rows != tracedRows_) {
+        tracedRows_ = std::move(rows);
+        for (const ContentsLineRect& row : tracedRows_)
+            ShellTrace::Get().SearchRow(row.index, row.x, row.y, row.width, row.height);
+    }
     std::vector<ContentsLineRect> lines = VisibleLines();
     if (lines == tracedLines_) return;
     tracedLines_ = std::move(lines);

@@ -12,9 +12,12 @@ class CPagorelView;
 class KsDocView;
 class Profile;
 
-// The contents panel beside the pages: the open book's table of contents, the entry of the page
-// read marked as the reader moves, a click on an entry going there (Backspace returns, as after
-// a link). Shown or hidden by the View menu's "Contents" (F9); the application keeps the choice.
+// The side panel beside the pages. Its "Contents" tab: the open book's table of contents, the
+// entry of the page read marked as the reader moves, a click on an entry going there (Backspace
+// returns, as after a link). Its "Search results" tab: every hit of the last search with its
+// page and the text around it; a click goes to the hit (Backspace returns). Shown or hidden by
+// the View menu's "Contents" (F9, which brings the Contents tab); the application keeps the
+// choice, the tab and the width.
 class ContentsPanel final : public ContentsTree {
 public:
     ContentsPanel(CPagorelDoc& document, CPagorelView& view);
@@ -26,6 +29,9 @@ public:
     void Save(Profile& profile, const std::string& group) const;
     // Another book was opened: the panel is filled again at the next Follow.
     void BookOpened();
+    // A search step ran: the results tab lists the hits of the text (brought to the front when
+    // the panel is shown).
+    void SearchRan(const std::string& text, bool caseSensitive);
     // After every refresh of the view (`hasDocument`: a book is open and laid out): a new book
     // or layout fills the panel again, and the entry of the page is marked. Nothing is asked of
     // the book while the panel is hidden.
@@ -35,6 +41,7 @@ public:
     // width in pixels.
     static const char* const kProfileKey;
     static const char* const kWidthKey;
+    static const char* const kTabKey;
     // The one line of a book without contents.
     static const char* const kNoContentsText;
 
@@ -42,6 +49,7 @@ protected:
     void OnChosen(int index) override;
     void OnClickDone() override;
     void OnLinesPlaced() override;
+    void OnSearchResultChosen(int index) override;
 
 private:
     // What the entries' pages depend on: the book and its layout.
@@ -71,4 +79,9 @@ private:
     int chosen_ = -1;
     int64_t chosenMs_ = 0;
     std::vector<ContentsLineRect> tracedLines_;
+    std::vector<ContentsLineRect> tracedRows_;
+    // The search listed: its text and case, and the layout its pages belong to.
+    std::string searchText_;
+    bool searchCaseSensitive_ = false;
+    LayoutKey searchKey_;
 };

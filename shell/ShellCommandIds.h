@@ -33,6 +33,9 @@ enum ShellCommandId : int {
     // The View menu: full screen (F11, Escape leaves it) and the default text size (Ctrl+0).
     ID_FULL_SCREEN = 32902,
     ID_ZOOM_DEFAULT = 32903,
+    // The View menu's repeats of the last search with the search dialog closed (F3, Shift+F3).
+    ID_FIND_NEXT = 32904,
+    ID_FIND_PREVIOUS = 32905,
 };
 
 // Status bar panes: the first shows the page text; 310 hosts the link to the reader's README.

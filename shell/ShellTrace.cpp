@@ -98,6 +98,19 @@ void ShellTrace::ContentsSelected(int index, int page, const std::string& title)
               " title=" + QuoteTraceText(title));
 }
 
+void ShellTrace::SearchResults(int count, bool capped) const {
+    if (enabled_)
+        Print("search-results count=" + std::to_string(count) + (capped ? " capped=1" : ""));
+}
+
+void ShellTrace::SearchRow(int index, int x, int y, int width, int height) const {
+    if (!enabled_) return;
+    char text[128];
+    std::snprintf(text, sizeof text, "search row=%d x=%d y=%d width=%d height=%d", index, x, y,
+                  width, height);
+    Print(text);
+}
+
 void ShellTrace::ContentsLine(int index, int x, int y, int width, int height) const {
     if (!enabled_) return;
     char text[128];

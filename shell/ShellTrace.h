@@ -60,6 +60,9 @@ public:
     // The lines of the panel in sight, each time they moved, in screen pixels:
     // trace: t=MS contents line=INDEX x=X y=Y width=W height=H
     void ContentsLine(int index, int x, int y, int width, int height) const;
+    // The side panel's search results: their count, and a row in sight with its rectangle.
+    void SearchResults(int count, bool capped) const;
+    void SearchRow(int index, int x, int y, int width, int height) const;
     // When the reader's settings were applied (at start from the profile, and from the Settings
     // dialog), with every reader setting the view now has:
     // trace: t=MS settings KEY=VALUE KEY=VALUE ... (see DescribeReaderSettings)

@@ -56,6 +56,8 @@ constexpr uint8_t CHAR_RUN_START = 0x40;  // starts the paragraph or an item tha
 enum : uint32_t {
     MARK_COMMENT = 0x04,
     MARK_CORRECTION = 0x08,
+    // A selection mark: the search hit the reader is at (drawn darker than the other hits).
+    MARK_CURRENT_HIT = 0x10,
 };
 
 // No colour: the item takes the buffer's colour.

@@ -11,6 +11,15 @@ constexpr unit16 kDefaultChar = u'?';
 constexpr uint32_t kHalfTransparent = 0x80000000;
 constexpr uint32_t kFillTransparency = 0xA0000000;
 
+// The current search hit: the selection colour at three quarters of its brightness, so that it
+// stands out among the other hits on a day page and a night page alike.
+uint32_t CurrentHitColor(uint32_t selection) {
+    uint32_t color = 0;
+    for (int shift = 0; shift <= 16; shift += 8)
+        color |= ((((selection >> shift) & 0xFF) * 3 / 4) & 0xFF) << shift;
+    return color;
+}
+
 // The part of a marked range on a line, in the coordinates of the formatted text: the start and
 // end points are at the tops of their lines.
 bool MarkOnLine(const ldomMarkedRange& mark, const FormattedLine& line, int& left, int& right) {
@@ -70,7 +79,9 @@ void FormattedText::drawLine(KsDrawBuf& buffer, const FormattedLine& line, int x
     if (selectionMarks) {
         for (const ldomMarkedRange& mark : *selectionMarks)
             if (MarkOnLine(mark, line, left, right))
-                buffer.FillRect(x + left, top, x + right, bottom, highlight_.selectionColor);
+                buffer.FillRect(x + left, top, x + right, bottom,
+                                (mark.flags & MARK_CURRENT_HIT) ? CurrentHitColor(highlight_.selectionColor)
+                                                                : highlight_.selectionColor);
     }
     if (bookmarkMarks && highlight_.mode != 0) {
         const bool gray = buffer.GetBitsPerPixel() <= 8;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/KsRefCounter.h"
@@ -309,9 +310,27 @@ public:
     int linkTargetPage(const string16& link);
 
     // ===== Search (KsDocViewSearch.cpp) =====
-    // Searches from the screen (origin), selects the hits found within a page height of the
-    // first one and moves to them. An empty text does nothing; a new text makes "continue"
-    // start from the screen. True when something was found.
+    // Every occurrence of the text in the book, in document order, each with its page (see
+    // SearchText for what matches). Kept until the text, the case, the document or the layout
+    // changes. No hits for an empty text or one longer than kMaxSearchTextUnits; at most
+    // kMaxSearchHits (then `capped`).
+    const SearchResults& searchAll(const string16& text, SearchCase searchCase);
+    // The hit's text with some of its block's text around it, on one line.
+    string16 searchHitSnippet(int index);
+    // Moves to hit `index` of the last results and marks it: the hits of the screen highlighted,
+    // this one as the current hit. With Remember::Yes the place left joins the navigation
+    // history (a click in the list of hits; Backspace returns).
+    bool goToSearchHit(int index, Remember remember);
+    // The next or previous hit of the text: from the current hit while the screen shows it,
+    // otherwise from the screen (forwards the first hit on it or after it, backwards the last
+    // on it or before it). Past the last (first) hit nothing moves and EndOfBook is answered;
+    // the next step in that direction wraps to the first (last) hit.
+    SearchStep stepSearch(const string16& text, SearchDirection direction, SearchCase searchCase);
+
+    // One search as the reader's older callers run it: from the screen (CurrentPage), on from
+    // the current hit (Continue; a new text starts from the screen) or from the other end of the
+    // book (WrapAround). Moves to the hit found and marks it as stepSearch does; false when
+    // there is none in that direction.
     bool findText(const string16& text, SearchOrigin origin, SearchDirection direction,
                   SearchCase searchCase);
 
@@ -424,6 +443,19 @@ private:
     void buildBookmarkRanges();
     // The first word on the screen as a range; null when the screen shows no text.
     ldomXRange firstWordOfScreen();
+    // Pages and lines of the search hits (a block broken over pages is asked per hit).
+    void placeSearchHits();
+    // Where the layout broke a block of the search text over pages firstPage..lastPage
+    // (computed once per layout).
+    const SearchPageBreaks& blockPageBreaks(int block, const KsRect& rect, int firstPage,
+                                            int lastPage);
+    // Highlights the hits on the screen, the current one marked.
+    void markScreenHits();
+    // Forwards the first hit on the screen or after it (the hit count when none), backwards the
+    // last on it or before it (-1 when none).
+    int searchStartIndex(SearchDirection direction);
+    // The current hit is marked and on the screen.
+    bool currentHitOnScreen();
 
     // --- Images ---
     void clearPageImageCache() { pageImages_.clear(); }
@@ -496,8 +528,19 @@ private:
     // The selection and the bookmarks in document coordinates, for drawing.
     std::vector<ldomMarkedRange> selectionMarks_;
     std::vector<ldomMarkedRange> bookmarkMarks_;
-    // The text of the last search (a new text starts again from the screen).
-    string16 lastSearchText_;
+    // The search: the document's text as it reads it (made for documentNumber_ and
+    // layoutNumber_ as recorded), the last results, and the direction of a pending wrap.
+    std::unique_ptr<SearchText> searchText_;
+    uint64_t searchTextDocument_ = 0;
+    uint64_t searchTextLayout_ = 0;
+    std::unordered_map<int, SearchPageBreaks> searchPageBreaks_;
+    SearchResults searchResults_;
+    uint64_t searchResultsLayout_ = 0;
+    int pendingWrap_ = 0;
+    // The selection is the screen's search hits (apart and in order: highlighted as they are).
+    bool selectionIsSearchHits_ = false;
+    // Counts the layouts of the view's pages.
+    uint64_t layoutNumber_ = 0;
     // Links to other files stay inside this folder tree: the folder of the book the reader
     // opened, kept while the reader follows links from it (linkedFileName_ is the file a link
     // opened last).

@@ -122,6 +122,7 @@ void KsDocView::Render(int width, int height, KsPageList* pages) {
     // view's pages: the view lays itself out again before its next query.
     layoutValid_ = &target == &pages_ && laidOut && !pages_.empty();
     if (!layoutValid_) return;
+    ++layoutNumber_;
     LogInfo("Updating selections...");
     updateSelections();
     LogInfo("Render is finished");

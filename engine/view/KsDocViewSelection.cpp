@@ -35,6 +35,7 @@ std::string RangeText(const ldomXRange& range) {
 }  // namespace
 
 void KsDocView::markWord(const ldomTextSpan& word) {
+    selectionIsSearchHits_ = false;
     if (!doc_ || word.isNull()) return;
     const ldomXRange range(word.getStartPosition(), word.getEndPosition(), kSelectedRangeFlag);
     ldomXRangeList& selections = doc_->getSelections();
@@ -44,6 +45,7 @@ void KsDocView::markWord(const ldomTextSpan& word) {
 }
 
 void KsDocView::markRange(const ldomXRange& given) {
+    selectionIsSearchHits_ = false;
     if (!doc_ || !given.isValid()) return;
     const ldomXRange range = Selected(given);
     ldomXRangeList& selections = doc_->getSelections();
@@ -54,6 +56,7 @@ void KsDocView::markRange(const ldomXRange& given) {
 }
 
 void KsDocView::markWords(const std::vector<ldomTextSpan>& words) {
+    selectionIsSearchHits_ = false;
     if (!doc_) return;
     ldomXRangeList& selections = doc_->getSelections();
     selections.clear();
@@ -65,6 +68,7 @@ void KsDocView::markWords(const std::vector<ldomTextSpan>& words) {
 }
 
 void KsDocView::markRanges(const ldomXRangeList& ranges) {
+    selectionIsSearchHits_ = false;
     if (!doc_) return;
     ldomXRangeList& selections = doc_->getSelections();
     if (selections.empty() && ranges.empty()) return;
@@ -75,6 +79,7 @@ void KsDocView::markRanges(const ldomXRangeList& ranges) {
 }
 
 void KsDocView::unmarkAll() {
+    selectionIsSearchHits_ = false;
     if (!doc_) return;
     doc_->getSelections().clear();
     updateSelections();
@@ -89,8 +94,10 @@ void KsDocView::updateSelections() {
     LogDebug("updateSelections() : selection count = %d", static_cast<int>(selections.length()));
     if (selections.empty()) return;
     const ldomDocumentGeometry geometry(*doc_, blockFormatter());
-    selectionMarks_ =
-        geometry.markedRanges(ldomXRangeList(selections, RangeListCopy::SplitOverlaps));
+    // Search hits are apart and in order already: splitting them (a comparison of paths for
+    // every pair) would cost seconds on a screen of a few hundred hits.
+    selectionMarks_ = geometry.markedRanges(ldomXRangeList(
+        selections, selectionIsSearchHits_ ? RangeListCopy::AsIs : RangeListCopy::SplitOverlaps));
 }
 
 const ldomXRange* KsDocView::getSelection() const {

@@ -77,7 +77,7 @@ void ShowReadOnlyFieldsDialog(FrameWindow* owner, const std::string& caption,
 
 void ShowSearchDialog(
     FrameWindow* owner, SearchDialogState& state,
-    const std::function<std::string(SearchButton, const SearchDialogState&)>& onButton) {
+    const std::function<std::string(SearchButton, SearchDialogState&)>& onButton) {
     BookDialog dialog(ParentOf(owner), "Search");
     auto* text = new wxTextCtrl(&dialog, wxID_ANY, Wx(state.text), wxDefaultPosition,
                                 wxSize(kFieldWidth, -1), wxTE_PROCESS_ENTER);
@@ -93,6 +93,15 @@ void ShowSearchDialog(
         state.text = text->GetValue().utf8_string();
         state.caseSensitive = caseBox->GetValue();
         const std::string message = onButton(button, state);
+        // Aside from the hit: to the lower part of the window for a hit in the upper half of
+        // the page, to the upper part otherwise.
+        if (state.hitHeightPercent >= 0 && dialog.GetParent()) {
+            const wxRect frame = dialog.GetParent()->GetScreenRect();
+            const wxSize size = dialog.GetSize();
+            const int y = state.hitHeightPercent < 50 ? frame.GetBottom() - size.GetHeight() - 32
+                                                      : frame.GetTop() + 64;
+            dialog.Move(frame.GetLeft() + (frame.GetWidth() - size.GetWidth()) / 2, y);
+        }
         if (!message.empty()) {
             wxMessageDialog box(&dialog, Wx(message), Wx(kAppTitle), wxOK | wxICON_INFORMATION);
             box.ShowModal();
@@ -103,6 +112,19 @@ void ShowSearchDialog(
     text->Bind(wxEVT_TEXT_ENTER, [&](wxCommandEvent&) { press(SearchButton::Ok); });
     next->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { press(SearchButton::Next); });
     previous->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { press(SearchButton::Previous); });
+    // Shift+Enter steps back; Escape closes the dialog.
+    dialog.Bind(wxEVT_CHAR_HOOK, [&](wxKeyEvent& event) {
+        const int key = event.GetKeyCode();
+        if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && event.ShiftDown()) {
+            press(SearchButton::Previous);
+            return;
+        }
+        if (key == WXK_ESCAPE) {
+            dialog.EndModal(wxID_CANCEL);
+            return;
+        }
+        event.Skip();
+    });
 
     auto* findRow = new wxBoxSizer(wxHORIZONTAL);
     findRow->Add(new wxStaticText(&dialog, wxID_ANY, "Find:"), 0,

@@ -21,6 +21,9 @@ void ShowReadOnlyFieldsDialog(FrameWindow* owner, const std::string& caption,
 struct SearchDialogState {
     std::string text;  // UTF-8
     bool caseSensitive = false;
+    // Set by the button handler: how far down the owner's page the current hit lies (0..100),
+    // -1 for none; the dialog moves to the other half so as not to cover it.
+    int hitHeightPercent = -1;
 };
 
 // The search dialog ("Search": "Find:", the text, "Case Sensitive", "Previous", "Next", OK).
@@ -29,7 +32,7 @@ struct SearchDialogState {
 // open until it is closed; `state` then holds the last values of the controls.
 void ShowSearchDialog(
     FrameWindow* owner, SearchDialogState& state,
-    const std::function<std::string(SearchButton, const SearchDialogState&)>& onButton);
+    const std::function<std::string(SearchButton, SearchDialogState&)>& onButton);
 
 // Closes the dialogs above that are open (as Escape would). True when one was open: the caller
 // is then inside it and must wait for it to return before closing its window.

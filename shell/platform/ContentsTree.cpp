@@ -1,6 +1,10 @@
 #include "shell/platform/ContentsTree.h"
 
+#include <algorithm>
+
 #include <wx/frame.h>
+#include <wx/listctrl.h>
+#include <wx/notebook.h>
 #include <wx/settings.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
@@ -60,9 +64,24 @@ private:
     bool placedPending_ = false;
 };
 
+// The search results: a virtual list, its rows made by the owner's cell function on demand.
+class WxSearchList final : public wxListCtrl {
+public:
+    WxSearchList(wxWindow* parent, ContentsTreeImpl& impl);
+    std::function<std::string(int, int)> cell;
+
+private:
+    wxString OnGetItemText(long item, long column) const override;
+    void OnLeftUp(wxMouseEvent& event);
+    void OnActivated(wxListEvent& event);
+    ContentsTreeImpl& impl_;
+};
+
 struct ContentsTreeImpl {
     ContentsTree* owner = nullptr;
     wxWeakRef<wxSplitterWindow> splitter;
+    wxWeakRef<wxNotebook> book;
+    WxSearchList* list = nullptr;
     WxContentsTree* tree = nullptr;
     wxWeakRef<wxWindow> pages;
     std::vector<wxTreeItemId> lines;
@@ -162,6 +181,43 @@ void WxContentsTree::OnMoved(wxEvent& event) {
     LinesPlacedSoon();
 }
 
+WxSearchList::WxSearchList(wxWindow* parent, ContentsTreeImpl& impl)
+    : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                 wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL | wxBORDER_NONE),
+      impl_(impl) {
+    InsertColumn(0, "Page", wxLIST_FORMAT_RIGHT, 48);
+    InsertColumn(1, "Text", wxLIST_FORMAT_LEFT, 600);
+    Bind(wxEVT_LEFT_UP, &WxSearchList::OnLeftUp, this);
+    Bind(wxEVT_LIST_ITEM_ACTIVATED, &WxSearchList::OnActivated, this);
+}
+
+wxString WxSearchList::OnGetItemText(long item, long column) const {
+    return cell ? Wx(cell(static_cast<int>(item), static_cast<int>(column))) : wxString();
+}
+
+void WxSearchList::OnLeftUp(wxMouseEvent& event) {
+    event.Skip();
+    int flags = 0;
+    const long row = HitTest(event.GetPosition(), flags);
+    if (row < 0 || !(flags & wxLIST_HITTEST_ONITEM)) return;
+    CallAfter([this, row] {
+        if (ContentsTree* owner = impl_.owner) {
+            owner->OnSearchResultChosen(static_cast<int>(row));
+            owner->OnClickDone();
+        }
+    });
+}
+
+void WxSearchList::OnActivated(wxListEvent& event) {
+    const int row = static_cast<int>(event.GetIndex());
+    CallAfter([this, row] {
+        if (ContentsTree* owner = impl_.owner) {
+            owner->OnSearchResultChosen(row);
+            owner->OnClickDone();
+        }
+    });
+}
+
 ContentsTree::ContentsTree() : impl_(std::make_unique<ContentsTreeImpl>()) {
     impl_->owner = this;
 }
@@ -187,19 +243,32 @@ bool ContentsTree::Create(FrameWindow& frame) {
     // A wider window widens the pages, not the panel.
     splitter->SetSashGravity(0.0);
     pages->Reparent(splitter);
-    impl_->tree = new WxContentsTree(splitter, *impl_);
+    auto* book = new wxNotebook(splitter, wxID_ANY);
+    impl_->tree = new WxContentsTree(book, *impl_);
     splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, &WxContentsTree::OnSashMoved, impl_->tree);
     impl_->tree->AddRoot(wxString());
-    impl_->tree->Hide();
+    impl_->list = new WxSearchList(book, *impl_);
+    book->AddPage(impl_->tree, "Contents", true);
+    book->AddPage(impl_->list, "Search results");
+    book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
+        event.Skip();
+        if (impl_->tree) impl_->tree->LinesPlacedSoon();
+    });
+    // Hidden and disabled: a hidden tab must not take the keys of the pages.
+    book->Hide();
+    book->Disable();
+    impl_->book = book;
     splitter->Initialize(pages);
     impl_->splitter = splitter;
     impl_->pages = pages;
     window->Layout();
+    // The new tabs must not keep the keys from the pages.
+    pages->SetFocus();
     return true;
 }
 
 bool ContentsTree::IsAlive() const {
-    return impl_->tree != nullptr && impl_->splitter;
+    return impl_->tree != nullptr && impl_->splitter && impl_->book;
 }
 
 void ContentsTree::Show(bool shown) {
@@ -207,11 +276,13 @@ void ContentsTree::Show(bool shown) {
     wxWindow* pages = impl_->pages.get();
     if (!IsAlive() || !pages || shown == IsShown()) return;
     if (shown) {
-        splitter->SplitVertically(impl_->tree, pages, impl_->width);
+        impl_->book->Enable();
+        splitter->SplitVertically(impl_->book.get(), pages, impl_->width);
         impl_->tree->LinesPlacedSoon();
     } else {
         impl_->width = splitter->GetSashPosition();
-        splitter->Unsplit(impl_->tree);
+        splitter->Unsplit(impl_->book.get());
+        impl_->book->Disable();
     }
 }
 
@@ -292,6 +363,46 @@ std::vector<ContentsLineRect> ContentsTree::VisibleLines() const {
         const wxPoint screen = tree->ClientToScreen(rect.GetTopLeft());
         visible.push_back(
             {static_cast<int>(i), screen.x, screen.y, rect.GetWidth(), rect.GetHeight()});
+    }
+    return visible;
+}
+
+void ContentsTree::ShowTab(Tab tab) {
+    if (!IsAlive()) return;
+    impl_->book->SetSelection(static_cast<size_t>(tab));
+    impl_->tree->LinesPlacedSoon();
+}
+
+ContentsTree::Tab ContentsTree::CurrentTab() const {
+    return IsAlive() && impl_->book->GetSelection() == static_cast<int>(Tab::SearchResults)
+               ? Tab::SearchResults
+               : Tab::Contents;
+}
+
+void ContentsTree::SetSearchResults(int count, std::function<std::string(int, int)> cell) {
+    WxSearchList* list = impl_->list;
+    if (!IsAlive() || !list) return;
+    list->cell = std::move(cell);
+    list->SetItemCount(count);
+    list->Refresh();
+    impl_->tree->LinesPlacedSoon();
+}
+
+std::vector<ContentsLineRect> ContentsTree::VisibleSearchRows() const {
+    std::vector<ContentsLineRect> visible;
+    WxSearchList* list = impl_->list;
+    if (!list || !IsShown() || !list->IsShownOnScreen()) return visible;
+    const long top = list->GetTopItem();
+    const long end = std::min<long>(list->GetItemCount(), top + list->GetCountPerPage());
+    for (long row = top; row >= 0 && row < end; ++row) {
+        wxRect rect;
+        if (!list->GetItemRect(row, rect, wxLIST_RECT_BOUNDS)) continue;
+        // The part in sight: the text column runs on beyond a narrow panel.
+        rect.Intersect(wxRect(wxPoint(0, 0), list->GetClientSize()));
+        if (rect.IsEmpty()) continue;
+        const wxPoint screen = list->ClientToScreen(rect.GetTopLeft());
+        visible.push_back(
+            {static_cast<int>(row), screen.x, screen.y, rect.GetWidth(), rect.GetHeight()});
     }
     return visible;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,8 +17,11 @@ struct ContentsLineRect {
     bool operator==(const ContentsLineRect&) const = default;
 };
 
-// A panel at the left of the frame's pages listing a table of contents as a tree, with a sash
-// between it and the pages. Hidden until shown. The shell's contents panel derives from it.
+// A panel at the left of the frame's pages with a sash between it and the pages, in two tabs:
+// "Contents", a table of contents as a tree, and "Search results", a list of hits (page and
+// text) whose rows are asked for only as they come into sight, so that a list of a hundred
+// thousand hits costs no more than a screenful. Hidden until shown. The shell's contents panel
+// derives from it.
 class ContentsTree {
 public:
     ContentsTree();
@@ -45,6 +49,17 @@ public:
     // The lines in sight and their text rectangles on the screen, top to bottom.
     std::vector<ContentsLineRect> VisibleLines() const;
 
+    // The tabs, in order.
+    enum class Tab : int { Contents = 0, SearchResults = 1 };
+    void ShowTab(Tab tab);
+    Tab CurrentTab() const;
+    // Replaces the search results by `count` rows; `cell(row, column)` gives the text of a
+    // cell (column 0 the page, 1 the text) when the row comes into sight. It must stay valid
+    // until the next call.
+    void SetSearchResults(int count, std::function<std::string(int row, int column)> cell);
+    // The rows of the results in sight and their rectangles on the screen, top to bottom.
+    std::vector<ContentsLineRect> VisibleSearchRows() const;
+
 protected:
     // The reader clicked line `index` (or pressed Enter on it, or double-clicked it).
     virtual void OnChosen(int /*index*/) {}
@@ -52,8 +67,11 @@ protected:
     virtual void OnClickDone() {}
     // The lines may have moved on the screen (filled, scrolled, folded, resized).
     virtual void OnLinesPlaced() {}
+    // The reader clicked row `index` of the search results (or pressed Enter on it).
+    virtual void OnSearchResultChosen(int /*index*/) {}
 
 private:
     friend class WxContentsTree;
+    friend class WxSearchList;
     std::unique_ptr<ContentsTreeImpl> impl_;
 };

@@ -17,10 +17,20 @@ int Cli(const std::string& arguments, std::string& output) {
     return RunCommand(ShellQuote(CliPath()) + " " + arguments + " 2>&1", &output);
 }
 
-TEST(SearchCommand, ListsEveryPageWithItsHit) {
+TEST(SearchCommand, ListsEveryHitWithItsPage) {
     std::string output;
     ASSERT_EQ(Cli("search " + Fixture("chapters.fb2") + " chapter", output), 0);
     EXPECT_EQ(output, "0: Chapter One\n2: Chapter Two\n4: Chapter Three\n");
+    ASSERT_EQ(Cli("search " + Fixture("chapters.fb2") + " chapter --pages", output), 0);
+    EXPECT_EQ(output, "0: 1\n2: 1\n4: 1\n");
+}
+
+TEST(SearchCommand, RefusesATextWithNothingToFind) {
+    std::string output;
+    EXPECT_EQ(Cli("search " + Fixture("chapters.fb2") + " ''", output), 1);
+    EXPECT_NE(output.find("no text to search for"), std::string::npos) << output;
+    EXPECT_EQ(Cli("search " + Fixture("chapters.fb2") + " " + std::string(1001, 'a'), output), 1);
+    EXPECT_NE(output.find("longer than 1000"), std::string::npos) << output;
 }
 
 TEST(SearchCommand, CaseMattersOnlyWhenAsked) {

@@ -2,6 +2,8 @@
 // Ctrl+I and Ctrl+F, typed text, Enter and Escape, read back through the window's trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "tests/window/ReaderWindow.h"
@@ -111,6 +113,58 @@ TEST(BookDialogsWindow, AnUnknownWordShowsNoMatchesFound) {
     EXPECT_EQ(window.Stop(kStopMs), 0);
 }
 
+// The result of the search step that `keys` take ("found", "end", "wrapped", ...).
+std::string StepResult(ReaderWindow& window, const std::string& keys, const std::string& button,
+                       const std::string& text) {
+    const size_t from = window.LineCount();
+    if (!window.Key(keys)) return "<keys not sent>";
+    const std::string head = "search button=" + button + " text=\"" + text + "\" result=";
+    const auto line = window.WaitForLine(head, from);
+    return line ? line->substr(line->find(head) + head.size()) : "<no search>";
+}
+
+TEST(BookDialogsWindow, NextVisitsEveryHitTellsTheEndAndWraps) {
+    // As many hits as quillet-cli lists (they do not depend on the page size).
+    std::string listed;
+    ASSERT_EQ(RunCommand(ShellQuote(CliPath()) + " search " + ShellQuote(SampleBookPath()) +
+                             " rabbit",
+                         &listed),
+              0);
+    const int hits = static_cast<int>(std::count(listed.begin(), listed.end(), '\n'));
+    ASSERT_GT(hits, 3);
+    ReaderWindow window;
+    const TraceOnFailure trace{window};
+    ASSERT_TRUE(OpenDialog(window, SampleBookPath(), "ctrl+f", "Search")) << "no search dialog";
+    ASSERT_TRUE(window.Type("rabbit"));
+    // Enter is Next: every hit once, several of them on one page, then the end is told.
+    ASSERT_EQ(StepResult(window, "Return", "OK", "rabbit"), "found");
+    const auto first = window.SettledTrace();
+    int found = 1;
+    std::string result;
+    while ((result = StepResult(window, "Return", "OK", "rabbit")) == "found" && found <= hits)
+        ++found;
+    EXPECT_EQ(result, "end");
+    EXPECT_EQ(found, hits);
+    EXPECT_TRUE(window.WaitForLine(
+        "message=\"Reached the end of the book; Next continues from the beginning.\""));
+    // The next press wraps to the first hit.
+    EXPECT_EQ(StepResult(window, "Return", "OK", "rabbit"), "wrapped");
+    const auto wrapped = window.SettledTrace();
+    ASSERT_TRUE(first && wrapped);
+    EXPECT_EQ(wrapped->page, first->page);
+    // Shift+Enter is Previous: before the first hit is the start of the book, then the last hit.
+    EXPECT_EQ(StepResult(window, "shift+Return", "Previous", "rabbit"), "end");
+    EXPECT_EQ(StepResult(window, "shift+Return", "Previous", "rabbit"), "wrapped");
+    // Escape closes the dialog; F3 and Shift+F3 go on with it closed.
+    CloseDialog(window, "Search");
+    EXPECT_EQ(StepResult(window, "F3", "Next", "rabbit"), "end");
+    EXPECT_EQ(StepResult(window, "F3", "Next", "rabbit"), "wrapped");
+    EXPECT_EQ(StepResult(window, "F3", "Next", "rabbit"), "found");
+    EXPECT_EQ(StepResult(window, "shift+F3", "Previous", "rabbit"), "found");
+    EXPECT_FALSE(DialogShown(window, "Search"));
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+}
+
 TEST(BookDialogsWindow, NextFindsAWordAndPreviousGoesBack) {
     ReaderWindow window;
     const TraceOnFailure trace{window};
@@ -121,7 +175,7 @@ TEST(BookDialogsWindow, NextFindsAWordAndPreviousGoesBack) {
     ASSERT_TRUE(window.Key("Return"));
     ASSERT_TRUE(window.WaitForLine("search button=OK text=\"rabbit\" result=found", from));
     const auto first = window.SettledTrace();
-    // Next: on to the next page holding the word ("rabbit" is on the first page and later).
+    // Next: on to the next hit (on the same page or later).
     from = window.LineCount();
     ASSERT_TRUE(window.Key("alt+n"));
     ASSERT_TRUE(window.WaitForLine("search button=Next text=\"rabbit\" result=found", from));
@@ -134,7 +188,7 @@ TEST(BookDialogsWindow, NextFindsAWordAndPreviousGoesBack) {
     ASSERT_TRUE(first && later && back);
     // The page numbers come from the view once the window lays out its pages.
     if (later->pages > 0) {
-        EXPECT_GT(later->page, first->page);
+        EXPECT_GE(later->page, first->page);
         EXPECT_EQ(back->page, first->page);
     }
     CloseDialog(window, "Search");

@@ -335,3 +335,84 @@ TEST(ContentsPanelWindow, ABookWithoutContentsShowsAnEmptyPanel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The latest screen rectangle of the search results' row `index`.
+std::optional<LineRect> WaitForSearchRow(ReaderWindow& window, int index, int timeoutMs = 5000) {
+    for (int waited = 0; waited <= timeoutMs; waited += 100) {
+        std::optional<LineRect> found;
+        for (const std::string& line : window.Lines()) {
+            const size_t at = line.find(" search row=");
+            int row = -1;
+            LineRect rect;
+            if (at != std::string::npos &&
+                std::sscanf(line.c_str() + at, " search row=%d x=%d y=%d width=%d height=%d", &row,
+                            &rect.x, &rect.y, &rect.width, &rect.height) == 5 &&
+                row == index)
+                found = rect;
+        }
+        if (found) return found;
+        window.SettledTrace(100, 100);
+    }
+    return std::nullopt;
+}
+
+TEST(ContentsPanelWindow, SearchResultsListEveryHitAndAClickGoesToOne) {
+    ReaderWindow window;
+    ASSERT_TRUE(window.StartReading(SampleBookPath(), kLoadMs));
+    size_t from = window.LineCount();
+    ASSERT_TRUE(window.Key("F9"));
+    ASSERT_TRUE(window.WaitForLine("contents shown=1", from));
+    const auto settled = window.SettledTrace(500, kLoadMs);
+    const auto area = window.WaitForViewArea();
+    ASSERT_TRUE(settled && area);
+    // The hits and their pages for a view of the window's size, as quillet-cli lists them.
+    std::string listed;
+    ASSERT_EQ(RunCommand(ShellQuote(CliPath()) + " search " + ShellQuote(SampleBookPath()) +
+                             " rabbit --size " + std::to_string(area->width) + "x" +
+                             std::to_string(area->height) + " --mode " + settled->mode,
+                         &listed),
+              0);
+    std::vector<int> pages;
+    std::istringstream lines(listed);
+    for (std::string line; std::getline(lines, line);)
+        pages.push_back(std::stoi(line.substr(0, line.find(':'))));
+    ASSERT_GT(pages.size(), 3u);
+
+    // A search fills the results tab with every hit.
+    ASSERT_TRUE(window.Key("ctrl+f"));
+    ASSERT_TRUE(window.WaitForLine("dialog=\"Search\""));
+    ASSERT_EQ(window.RunOnDisplay("xdotool search --sync --onlyvisible --name '^Search$'"), 0);
+    ASSERT_TRUE(window.Type("rabbit"));
+    from = window.LineCount();
+    ASSERT_TRUE(window.Key("Return"));
+    ASSERT_TRUE(
+        window.WaitForLine("search-results count=" + std::to_string(pages.size()), from));
+    from = window.LineCount();
+    ASSERT_TRUE(window.Key("Escape"));
+    ASSERT_TRUE(window.WaitForLine("dialog-closed=\"Search\"", from));
+    const auto before = window.SettledTrace();
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->page, pages.front());
+
+    // A click on the last hit goes to its page.
+    const int last = static_cast<int>(pages.size()) - 1;
+    const auto row = WaitForSearchRow(window, last);
+    ASSERT_TRUE(row) << "the last hit's row is not in sight";
+    from = window.LineCount();
+    ASSERT_TRUE(window.Click(row->x + row->width / 2, row->y + row->height / 2, 1));
+    // In scroll mode the screen whose top shows the hit's line may start on the page before.
+    const auto atHit = window.WaitForTrace(
+        [&](const TraceLine& t) { return t.page == pages.back() || t.page == pages.back() - 1; },
+        5000, from);
+    ASSERT_TRUE(atHit);
+    EXPECT_NE(atHit->page, before->page);
+    // Backspace returns.
+    const auto back = window.AfterKeys("BackSpace");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->page, before->page);
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+}
+
+}  // namespace

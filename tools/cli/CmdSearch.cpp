@@ -1,11 +1,9 @@
-// quillet-cli search: the reader's search run through a whole book, page after page, as the
-// search dialog's "find next" would; prints each page that holds the text with a snippet.
+// quillet-cli search: every hit of a text in a book, as the reader's search finds them: one line
+// per hit with its page index and a snippet, or with --pages one line per page with its count.
 #include <cstdio>
 #include <string>
 
 #include "engine/core/StringConvert.h"
-#include "engine/dom/ldomDocument.h"
-#include "engine/dom/ldomNode.h"
 #include "tools/cli/Cli.h"
 #include "tools/cli/CliView.h"
 #include "tools/cli/CliViewOptions.h"
@@ -14,66 +12,59 @@ namespace {
 
 int RunSearch(int argc, char** argv);
 const CliCommand kSearch{"search",
-                         "search BOOK TEXT [--case] [--size WxH] [--mode pages|scroll] "
-                         "[--font-size N]",
-                         "print the page index of every page where TEXT occurs (the view's "
-                         "search; --case matches case) with a snippet",
+                         "search BOOK TEXT [--case] [--pages] [--size WxH] "
+                         "[--mode pages|scroll] [--font-size N]",
+                         "print every hit of TEXT in the book (the reader's search; --case "
+                         "matches case): its page index and a snippet, or with --pages each "
+                         "page holding TEXT and its count of hits",
                          RunSearch};
 CliRegistration registration(kSearch);
 
-// Snippet characters on either side of a hit.
-constexpr int kContext = 30;
-
-// The hit with the text around it in its text node, on one line.
-std::string Snippet(const ldomXRange& hit) {
-    const ldomNode* node = hit.getStart().getNode();
-    if (!node || !node->isText()) return String16ToUtf8(hit.getRangeText(' ')).CStr();
-    const string16 text = node->text();
-    const int start = hit.getStart().getOffset();
-    const int from = start > kContext ? start - kContext : 0;
-    string16 snippet = text.Substr(from, start - from + hit.getRangeText(' ').Length() + kContext);
-    for (int32_t i = 0; i < snippet.Length(); ++i)
-        if (snippet[i] == '\n' || snippet[i] == '\r' || snippet[i] == '\t') snippet.UnitAt(i) = ' ';
-    return String16ToUtf8(snippet).CStr();
+// One line: tabs and line ends as spaces.
+std::string OneLine(const string16& text) {
+    std::string line = String16ToUtf8(text).CStr();
+    for (char& c : line)
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    return line;
 }
 
 int RunSearch(int argc, char** argv) {
     CliArgs args(kSearch, argc, argv, {"size", "mode", "font-size"});
-    if (!args.accept({"size", "mode", "font-size", "case"}, 2, 2)) return args.usage();
+    if (!args.accept({"size", "mode", "font-size", "case", "pages"}, 2, 2)) return args.usage();
     CliViewOptions options;
     std::string error;
     if (!CliParseViewOptions(args, options, error)) return args.usage(error);
-    KsRef<KsDocView> view = CliMakeView();
-    CliApplyViewOptions(*view, options);
-    if (int status = CliLoadBook(args.positional()[0], *view)) return status;
     const string16 text = Utf8ToString16(args.positional()[1].c_str());
     const SearchCase searchCase =
         args.has("case") ? SearchCase::Sensitive : SearchCase::Insensitive;
-    view->showPage(0, Remember::No);
-    SearchOrigin origin = SearchOrigin::CurrentPage;
-    int lastPage = -1;
-    int found = 0;
-    bool more = true;
-    while (more && view->findText(text, origin, SearchDirection::Forward, searchCase)) {
-        // One search selects the hits within a page height of the first: they may lie on two
-        // pages. Each page is printed once, with its first hit.
-        more = false;
-        for (const ldomXRange& hit : view->getDocument()->getSelections()) {
-            int y = 0;
-            if (!view->positionToY(hit.getStart(), y)) continue;
-            const int page = view->getPageList().PageIndexForY(y, 0);
-            // The search goes on after the page of the last hit; a page seen again is the end.
-            if (page <= lastPage) continue;
-            lastPage = page;
-            more = true;
-            std::printf("%d: %s\n", page, Snippet(hit).c_str());
-            ++found;
+    if (SearchPattern(text, searchCase).empty()) return args.usage("no text to search for");
+    if (text.Length() > kMaxSearchTextUnits)
+        return args.usage("the text is longer than " + std::to_string(kMaxSearchTextUnits) +
+                          " characters");
+    KsRef<KsDocView> view = CliMakeView();
+    CliApplyViewOptions(*view, options);
+    if (int status = CliLoadBook(args.positional()[0], *view)) return status;
+    const SearchResults& results = view->searchAll(text, searchCase);
+    const std::vector<SearchHit>& hits = results.hits;
+    if (args.has("pages")) {
+        for (size_t i = 0; i < hits.size();) {
+            size_t next = i;
+            while (next < hits.size() && hits[next].page == hits[i].page)
+                ++next;
+            std::printf("%d: %zu\n", hits[i].page, next - i);
+            i = next;
         }
-        origin = SearchOrigin::Continue;
+    } else {
+        for (size_t i = 0; i < hits.size(); ++i)
+            std::printf("%d: %s\n", hits[i].page,
+                        OneLine(view->searchHitSnippet(static_cast<int>(i))).c_str());
     }
-    if (found == 0)
+    if (results.capped)
+        CliFileError(args.positional()[0],
+                     "stopped at " + std::to_string(kMaxSearchHits) + " hits", kExitDone);
+    if (hits.empty())
         CliFileError(args.positional()[0], "\"" + args.positional()[1] + "\" not found");
-    return found ? kExitDone : kExitNotFound;
+    return hits.empty() ? kExitNotFound : kExitDone;
 }
 
 }  // namespace
