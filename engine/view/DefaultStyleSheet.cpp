@@ -49,6 +49,9 @@ string8 DefaultStyleSheet() {
         "code { font-family: \"Courier New\", monospace }\n"
         // The head of an HTML book (its title, style and script texts) is no text of the book.
         "head { display: none }\n"
+        // Scripts, style sheets, templates and what the book marks hidden are no text of the
+        // book either (noscript is: the reader runs no scripts).
+        "script, style, template, [hidden] { display: none }\n"
         // HTML's phrase elements stay in their line (an element the engine does not know is a
         // block), with the look a browser gives them; a font's size 1-7 (or a step from 3) is a
         // share of the text size.

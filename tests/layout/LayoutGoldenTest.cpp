@@ -39,6 +39,11 @@ const CliCase kCases[] = {
     {"headings larger the higher their rank, unindented, with space around them",
      "layout FILE --width 400", "headings.html", "headings.layout"},
     {"an empty document", "layout FILE --width 400", "empty.html", "empty.layout"},
+    {"scripts, style sheets, templates, hidden elements and display: none are not shown; "
+     "noscript is",
+     "layout FILE --width 400", "hidden.html", "hidden.layout"},
+    {"the pages' text holds no script", "pages FILE --size 400x300 --text", "hidden.html",
+     "hidden.pages"},
     {"footnotes under the pages that link them", "pages FILE --size 400x150 --text", "notes.fb2",
      "notes.pages"},
     {"page breaks before and after", "pages FILE --size 400x800 --text", "page-break.html",

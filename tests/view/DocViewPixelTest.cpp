@@ -87,6 +87,9 @@ const ScreenCase kScreens[] = {
     {"headings bold and larger than the text, the first at the top of the page",
      "tests/layout/data/headings.html", 480, 600, KsViewMode::Pages, 0, Then::Nothing, "",
      "headings-page.png"},
+    {"scripts, templates and hidden elements leave no trace on the page",
+     "tests/layout/data/hidden.html", 360, 300, KsViewMode::Pages, 0, Then::Nothing, "",
+     "hidden-page.png"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ViewScreens, testing::ValuesIn(kScreens),
