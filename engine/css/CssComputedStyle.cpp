@@ -7,10 +7,14 @@
 #include "engine/css/CssDeclaration.h"
 #include "engine/css/CssStyleApply.h"
 #include "engine/css/CssStyleSheet.h"
+#include "engine/dom/BuiltinNameTables.h"
 #include "engine/dom/ldomNode.h"
 #include "engine/graphics/KsFontManager.h"
 
 namespace {
+
+// 2em, in the 8 fraction bits of relative lengths.
+constexpr CssValue kParagraphIndent = {CssValueType::Em, 2 * 256};
 
 int32_t SaturatePixels(int64_t pixels) {
     return static_cast<int32_t>(std::clamp<int64_t>(pixels, 0, kMaxComputedFontPixels));
@@ -150,6 +154,14 @@ KsRef<CssStyleRecord> ComputeStyle(const ldomNode* element, const ldomElementPro
     InheritValue(s.color, parent.color);
     InheritValue(s.backgroundColor, parent.backgroundColor);
     InheritValue(s.letterSpacing, parent.letterSpacing);
+
+    // A paragraph that neither the book nor the reader's rules align or indent is set as a
+    // book's paragraphs are: justified, its first line indented. Other blocks (verse lines,
+    // captions, the divs of a layout) stay ragged and unindented.
+    if (element && element->isElement() && element->nameId() == el_p) {
+        if (s.textAlign == CssTextAlign::Inherit) s.textAlign = CssTextAlign::Justify;
+        if (s.textIndent.type == CssValueType::Inherit) s.textIndent = kParagraphIndent;
+    }
 
     s.fontSize = ResolveFontSize(s.fontSize, parent.fontSize, baseFontSize);
     s.fontWeight = ResolveWeight(s.fontWeight, parent.fontWeight);

@@ -22,7 +22,8 @@ uint32_t AlignBits(CssTextAlign align) {
         case CssTextAlign::Justify:
             return SRC_ALIGN_JUSTIFY;
         default:
-            return 0;
+            // Unset: ragged, like a block that nothing aligns.
+            return SRC_ALIGN_LEFT;
     }
 }
 

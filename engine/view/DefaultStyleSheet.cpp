@@ -25,7 +25,6 @@ string8 DefaultStyleSheet() {
         "subtitle { text-align: center; text-indent: 0px; font-size: 150%; margin-top: 10px; "
         "margin-bottom: 10px }\n"
         "title { page-break-before: always; page-break-inside: avoid; page-break-after: avoid }\n"
-        "body { text-align: justify; text-indent: 2em }\n"
         "cite { margin-left: 30%; margin-right: 4%; text-align: justify; text-indent: 0px; "
         "margin-top: 20px; margin-bottom: 20px; font-family: Times New Roman, serif }\n"
         // A FictionBook citation is a block of its own; an HTML cite names a work inside a line.

@@ -42,6 +42,9 @@ const CliCase kCases[] = {
     {"scripts, style sheets, templates, hidden elements and display: none are not shown; "
      "noscript is",
      "layout FILE --width 400", "hidden.html", "hidden.layout"},
+    {"verse lines in plain blocks are set ragged and unindented; paragraphs justified and "
+     "indented unless the book's style says otherwise",
+     "layout FILE --width 400", "verse.html", "verse.layout"},
     {"the pages' text holds no script", "pages FILE --size 400x300 --text", "hidden.html",
      "hidden.pages"},
     {"footnotes under the pages that link them", "pages FILE --size 400x150 --text", "notes.fb2",

@@ -90,6 +90,8 @@ const ScreenCase kScreens[] = {
     {"scripts, templates and hidden elements leave no trace on the page",
      "tests/layout/data/hidden.html", 360, 300, KsViewMode::Pages, 0, Then::Nothing, "",
      "hidden-page.png"},
+    {"verse lines ragged beside justified, indented paragraphs", "tests/layout/data/verse.html",
+     360, 480, KsViewMode::Pages, 0, Then::Nothing, "", "verse-page.png"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ViewScreens, testing::ValuesIn(kScreens),
