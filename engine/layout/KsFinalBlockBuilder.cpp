@@ -47,6 +47,93 @@ uint32_t ColorOf(const CssValue& value) {
 
 }  // namespace
 
+namespace {
+
+// Items of a list measured for the width of its widest marker; a longer list is measured in
+// part (its first items and the one being laid out).
+constexpr int kMaxMeasuredListItems = 1000;
+
+bool IsBlankText(const ldomNode* node) {
+    if (!node->isText()) return false;
+    for (char c : node->text8())
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+    return true;
+}
+
+// Whether nothing shown comes before `child` in its parent.
+bool LeadsItsParent(const ldomNode* parent, const ldomNode* child) {
+    for (int i = 0; i < parent->childCount(); ++i) {
+        const ldomNode* sibling = parent->childAt(i);
+        if (!sibling) continue;
+        if (sibling->getDataIndex() == child->getDataIndex()) return true;
+        if (IsBlankText(sibling)) continue;
+        if (sibling->isElement() && sibling->renderMethod() == RenderMethod::Invisible) continue;
+        return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+ldomNode* KsFinalBlockBuilder::itemWhoseMarkerLeads(const ldomNode* block) const {
+    const ldomNode* node = block;
+    for (int depth = 0; depth < kMaxLayoutDepth; ++depth) {
+        ldomNode* parent = node->parent();
+        if (!parent || parent->isRoot() || !LeadsItsParent(parent, node)) return nullptr;
+        KsRef<CssStyleRecord> style = styles_.getStyle(parent);
+        if (style && style->display == CssDisplay::ListItem) return parent;
+        node = parent;
+    }
+    return nullptr;
+}
+
+int KsFinalBlockBuilder::widestMarker(const ldomNode* item, CssListStyleType type, KsFont& font,
+                                      const string16& own) {
+    const int ownWidth = font.getTextWidth(own.CStr(), own.Length());
+    const ldomNode* list = item->parent();
+    if (!list || !memo_) return ownWidth;
+    ListMarkerWidthMemo& known = memo_->widths;
+    if (known.list != list || known.listKey != list->getDataIndex() || known.font != &font ||
+        known.type != type) {
+        ListNumberMemo numbers;
+        int widest = 0;
+        int measured = 0;
+        for (int i = 0; i < list->childCount() && measured < kMaxMeasuredListItems; ++i) {
+            const ldomNode* child = list->childAt(i);
+            if (!child || !child->isElement()) continue;
+            KsRef<CssStyleRecord> style = styles_.getStyle(child);
+            if (!style || style->display != CssDisplay::ListItem) continue;
+            string16 marker = ListMarkerText(type, ListItemNumber(child, &numbers));
+            marker.Append('\t');
+            widest = std::max(widest, font.getTextWidth(marker.CStr(), marker.Length()));
+            ++measured;
+        }
+        known = {list, list->getDataIndex(), &font, type, widest};
+    }
+    return std::max(known.width, ownWidth);
+}
+
+void KsFinalBlockBuilder::addListMarker(ldomNode* item, const CssStyleRecord& style,
+                                        const KsRef<KsFont>& font, FormattedText& text,
+                                        uint32_t& flags, int lineSpacing) {
+    string16 marker = ListMarkerText(style.listStyleType, ListItemNumber(item, memo_));
+    if (marker.Empty()) return;
+    marker.Append('\t');
+    int margin = 0;
+    if (style.listStylePosition != CssListStylePosition::Inside) {
+        // The marker hangs in front of the text: all lines of the item start at one place, the
+        // same for every item of the list, and the markers end before it.
+        margin = -(widestMarker(item, style.listStyleType, *font, marker) +
+                   font->getCharWidth(' ', '?'));
+    }
+    // Run-in: a block inside the item (li > p) goes on after the marker instead of leaving it
+    // alone on its line.
+    text.addTextRun(font, marker.CStr(), marker.Length(), ColorOf(style.color),
+                    ColorOf(style.backgroundColor), flags | SRC_OWN_TEXT | SRC_RUN_IN,
+                    lineSpacing, margin, item, 0, 0);
+    flags &= ~uint32_t(SRC_ALIGN_MASK);
+}
+
 KsFinalBlockBuilder::KsFinalBlockBuilder(ldomDocument& document, int blockWidth,
                                          ListNumberMemo* memo)
     : document_(document),
@@ -148,22 +235,15 @@ void KsFinalBlockBuilder::layoutFinalBlock(ldomNode* node, FormattedText& text, 
     const uint32_t color = ColorOf(style->color);
     const uint32_t background = ColorOf(style->backgroundColor);
     if (display == CssDisplay::ListItem && font) {
-        const int number = ListItemNumber(node, memo_);
-        string16 marker = ListMarkerText(style->listStyleType, number);
-        if (!marker.Empty()) {
-            marker.Append('\t');
-            int margin = 0;
-            if (style->listStylePosition != CssListStylePosition::Inside) {
-                // The marker hangs in front of the text: later lines start where the text after
-                // the tab does.
-                margin = -(font->getTextWidth(marker.CStr(), marker.Length()) +
-                           font->getCharWidth(' ', '?'));
-            }
-            // Run-in: a block inside the item (li > p) goes on after the marker instead of
-            // leaving it alone on its line.
-            text.addTextRun(font, marker.CStr(), marker.Length(), color, background,
-                            flags | SRC_OWN_TEXT | SRC_RUN_IN, lineSpacing, margin, node, 0, 0);
-            flags &= ~uint32_t(SRC_ALIGN_MASK);
+        addListMarker(node, *style, font, text, flags, lineSpacing);
+    } else if (depth == 0) {
+        // The first text of an item that holds blocks (li > p, or text before a nested list)
+        // carries the item's marker.
+        if (ldomNode* item = itemWhoseMarkerLeads(node)) {
+            KsRef<CssStyleRecord> itemStyle = styles_.getStyle(item);
+            KsRef<KsFont> itemFont = styles_.getFont(item);
+            if (itemStyle && itemFont)
+                addListMarker(item, *itemStyle, itemFont, text, flags, lineSpacing);
         }
     }
 

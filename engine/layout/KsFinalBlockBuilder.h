@@ -4,7 +4,11 @@
 
 #include "engine/layout/ListMarker.h"
 
+struct CssStyleRecord;
 class FormattedText;
+class KsFont;
+template <typename T>
+class KsRef;
 class ldomDocument;
 class ldomDocumentStyles;
 class ldomNode;
@@ -29,6 +33,14 @@ public:
     uint32_t alignmentFlags(const ldomNode* element) const;
 
 private:
+    // The marker of a list item in front of the text that follows.
+    void addListMarker(ldomNode* item, const CssStyleRecord& style, const KsRef<KsFont>& font,
+                       FormattedText& text, uint32_t& flags, int lineSpacing);
+    // The width of the widest marker (with its tab) among the items of the item's list.
+    int widestMarker(const ldomNode* item, CssListStyleType type, KsFont& font,
+                     const string16& own);
+    // The list item laid out as blocks whose first text `block` is, or null.
+    ldomNode* itemWhoseMarkerLeads(const ldomNode* block) const;
     void addText(ldomNode* textNode, FormattedText& text, uint32_t& flags, int indent,
                  int lineSpacing);
 

@@ -96,7 +96,7 @@ void ParagraphFormatter::format() {
     while (start < count_) {
         int indent = 0;
         if (margin < 0) {
-            indent = firstLine ? 0 : -margin;
+            indent = firstLine ? headShift_ : -margin;
         } else if (firstLine) {
             indent = margin;
         }
@@ -203,13 +203,18 @@ void ParagraphFormatter::shiftForHangingTab() {
     if (margin >= 0) return;
     for (int t = 0; t < count_; ++t) {
         if (buf_.text[size_t(t)] != u'\t' || buf_.offset[size_t(t)] < 0) continue;
-        // The text after the tab starts at the hanging indent, as the later lines do.
+        // The text after the tab starts at the hanging indent, as the later lines do. The head
+        // (a list marker) ends there too, right-aligned: the tab grows to at most twice its
+        // width and the rest of the room goes before the head.
         const int32_t delta = -margin - buf_.ends[size_t(t)];
         if (delta <= 0) return;
-        buf_.ends[size_t(t)] += delta;
+        hangingTab_ = t;
+        const int32_t grow = std::min<int32_t>(delta, widthOf(t));
+        headShift_ = delta - grow;
+        buf_.ends[size_t(t)] += grow;
         for (int k = t + 1; k < count_; ++k) {
-            buf_.starts[size_t(k)] += delta;
-            buf_.ends[size_t(k)] += delta;
+            buf_.starts[size_t(k)] += grow;
+            buf_.ends[size_t(k)] += grow;
         }
         return;
     }
@@ -467,7 +472,8 @@ void ParagraphFormatter::buildLine(int start, const LineBreak& lineBreak, int in
             }
             int64_t minWidth = width;
             const uint8_t lastFlags = buf_.flags[size_t(wordEnd)];
-            if (lastFlags & CHAR_IS_SPACE) {
+            // The gap after a list marker keeps its width when the line is justified.
+            if ((lastFlags & CHAR_IS_SPACE) && wordEnd != hangingTab_) {
                 const unit16* t = buf_.text.data();
                 const bool endsWithTwoNbsp = wordEnd - wordStart >= 1 &&
                                              t[wordEnd] == kNoBreakSpace &&

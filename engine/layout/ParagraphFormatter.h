@@ -70,4 +70,8 @@ private:
     ParagraphBuffers& buf_;
     int count_ = 0;
     bool hasLineFeed_ = false;
+    // With a hanging indent and a tab (a list marker): the tab's index and how far the head
+    // before it moves right, so that heads of different widths end at one place.
+    int hangingTab_ = -1;
+    int headShift_ = 0;
 };

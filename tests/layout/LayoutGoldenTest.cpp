@@ -22,6 +22,9 @@ const CliCase kCases[] = {
      "nested-blocks.layout"},
     {"ordered, unordered and nested lists with their markers", "layout FILE --width 400",
      "lists.html", "lists.layout"},
+    {"list markers by list-style-type and nesting, ending at one place; a nested list inside "
+     "its item",
+     "layout FILE --width 400", "list-markers.html", "list-markers.layout"},
     {"definition lists and quotations set in from the text", "layout FILE --width 400",
      "definitions.html", "definitions.layout"},
     {"adjoining vertical margins collapse: siblings, parent and first child, through an empty "

@@ -92,6 +92,8 @@ const ScreenCase kScreens[] = {
      "hidden-page.png"},
     {"verse lines ragged beside justified, indented paragraphs", "tests/layout/data/verse.html",
      360, 480, KsViewMode::Pages, 0, Then::Nothing, "", "verse-page.png"},
+    {"list markers aligned, nested lists set in", "tests/layout/data/list-markers.html", 360,
+     640, KsViewMode::Pages, 0, Then::Nothing, "", "list-markers-page.png"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ViewScreens, testing::ValuesIn(kScreens),
