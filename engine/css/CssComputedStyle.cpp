@@ -113,6 +113,23 @@ void InheritValue(CssValue& field, const CssValue& parent) {
     if (field.type == CssValueType::Inherit) field = parent;
 }
 
+// The largest heading the reader's own sizes make, in tenths of the text size.
+constexpr int kMaxHeadingSizeTenths = 25;
+
+// Whether the element's size comes from the reader's sizes of headings and of HTML's font sizes
+// (h1-h6, font size="7"), not from a size the book's own style attribute gives it; such sizes
+// stacked on one another would make a heading several times the text size.
+bool SizedByHeadingDefaults(const ldomNode* element, StyleAttribute styleAttribute) {
+    if (!element || !element->isElement()) return false;
+    const uint16_t id = element->nameId();
+    const bool heading = id >= el_h1 && id < el_h1 + 6;
+    if (!heading && !(element->isNodeName("font") && !element->attrValue("size").Empty()))
+        return false;
+    if (styleAttribute != StyleAttribute::Apply) return true;
+    const string16& own = element->attrValue("style");
+    return !own.Contains("font-size");
+}
+
 }  // namespace
 
 KsRef<CssStyleRecord> ComputeStyle(const ldomNode* element, const ldomElementProps* props,
@@ -167,6 +184,8 @@ KsRef<CssStyleRecord> ComputeStyle(const ldomNode* element, const ldomElementPro
     s.fontWeight = ResolveWeight(s.fontWeight, parent.fontWeight);
     s.fontSize = FinishFontSize(s.fontSize, parent.fontSize);
     if (s.fontSize.type == CssValueType::Px && s.fontSize.value < 1) s.fontSize.value = 1;
+    if (SizedByHeadingDefaults(element, styleAttribute))
+        s.fontSize.value = std::min<int32_t>(s.fontSize.value, baseFontSize * kMaxHeadingSizeTenths / 10);
     s.invalidateHash();
     return style;
 }

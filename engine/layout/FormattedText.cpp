@@ -118,6 +118,16 @@ void FormattedText::setMinSpaceCondensingPercent(int percent) {
     if (percent >= 25 && percent <= 100) minSpaceWidthPercent_ = percent;
 }
 
+void FormattedText::setHeading(int first, bool ragged) {
+    for (size_t i = size_t(std::max(first, 0)); i < sources_.size(); ++i) {
+        uint32_t& flags = sources_[i].flags;
+        flags &= ~uint32_t(SRC_HYPHENATE);
+        if (ragged && (flags & SRC_ALIGN_MASK) == SRC_ALIGN_JUSTIFY)
+            flags = (flags & ~uint32_t(SRC_ALIGN_MASK)) | SRC_ALIGN_LEFT;
+    }
+    keepsWithNext_ = true;
+}
+
 int FormattedText::Format(int width, int pageHeight) {
     lines_.clear();
     height_ = 0;

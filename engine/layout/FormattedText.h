@@ -180,6 +180,12 @@ public:
         highlight_ = {selectionColor, commentColor, correctionColor, mode};
     }
 
+    // Sets the items from `first` on as a heading: they are not hyphenated, justified
+    // paragraphs among them are set ragged when `ragged` is true, and the text keeps to the
+    // page of what follows it.
+    void setHeading(int first, bool ragged);
+    bool keepsWithNext() const { return keepsWithNext_; }
+
     // Lays the items out for `width` (negative and 0 count as 1) with images at most
     // `pageHeight` high; returns the height in pixels.
     int Format(int width, int pageHeight);
@@ -215,6 +221,7 @@ private:
     ImageScalingOptions imageScaling_;
     int minSpaceWidthPercent_ = 50;
     HighlightOptions highlight_;
+    bool keepsWithNext_ = false;
 };
 
 // Whether punctuation at the end of justified and right-aligned lines hangs into the margin

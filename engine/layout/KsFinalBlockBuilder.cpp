@@ -49,6 +49,20 @@ uint32_t ColorOf(const CssValue& value) {
 
 namespace {
 
+// A block whose text is all at least this many tenths of the reader's text size is a heading.
+constexpr int kHeadingTypeTenths = 14;
+
+// Headings of HTML (h1-h6) and FictionBook (title, subtitle), and what is inside them.
+bool IsHeadingElement(const ldomNode* node, uint16_t subtitleId) {
+    for (int depth = 0; node && !node->isRoot() && depth < kMaxLayoutDepth; ++depth) {
+        const uint16_t id = node->nameId();
+        if ((id >= el_h1 && id < el_h1 + 6) || id == el_title || (subtitleId && id == subtitleId))
+            return true;
+        node = node->parent();
+    }
+    return false;
+}
+
 // Items of a list measured for the width of its widest marker; a longer list is measured in
 // part (its first items and the one being laid out).
 constexpr int kMaxMeasuredListItems = 1000;
@@ -140,7 +154,8 @@ KsFinalBlockBuilder::KsFinalBlockBuilder(ldomDocument& document, int blockWidth,
       styles_(document.styles()),
       blockWidth_(blockWidth),
       memo_(memo),
-      defaultFontPx_(styles_.defaultFont() ? styles_.defaultFont()->getSize() : 16) {}
+      defaultFontPx_(styles_.defaultFont() ? styles_.defaultFont()->getSize() : 16),
+      subtitleId_(document.findElementNameIndex(u"subtitle")) {}
 
 uint32_t KsFinalBlockBuilder::alignmentFlags(const ldomNode* element) const {
     KsRef<CssStyleRecord> style = styles_.getStyle(element);
@@ -171,6 +186,7 @@ void KsFinalBlockBuilder::addText(ldomNode* textNode, FormattedText& text, uint3
     }
     if (start >= content.Length()) return;
     contentStarted_ = true;
+    smallestTextPx_ = smallestTextPx_ ? std::min(smallestTextPx_, font->getSize()) : font->getSize();
     uint32_t itemFlags = flags | SRC_OWN_TEXT;
     if (parent && parent->nameId() == el_a) itemFlags |= SRC_MARK_FIRST_WORD;
     const CssLengthBase spacingBase{font->getSize(), font->getSize(), defaultFontPx_};
@@ -185,6 +201,25 @@ void KsFinalBlockBuilder::addText(ldomNode* textNode, FormattedText& text, uint3
 
 void KsFinalBlockBuilder::layoutFinalBlock(ldomNode* node, FormattedText& text, uint32_t& baseFlags,
                                            int indent, int lineSpacing, int depth) {
+    if (!node || node->isNull() || depth > kMaxLayoutDepth) return;
+    if (depth == 0 && node->isElement()) {
+        const int first = text.GetSourceCount();
+        smallestTextPx_ = 0;
+        layoutContent(node, text, baseFlags, indent, lineSpacing, 0);
+        // A heading is set whole: no word of it is hyphenated and it stays with the text after
+        // it. A block set all in large type is one too (books without heading elements, as
+        // converted MOBI books, make their headings so); it is set ragged, as the reader's
+        // justification is meant for the text.
+        const bool marked = IsHeadingElement(node, subtitleId_);
+        const bool largeType = smallestTextPx_ * 10 >= defaultFontPx_ * kHeadingTypeTenths;
+        if (marked || largeType) text.setHeading(first, !marked);
+        return;
+    }
+    layoutContent(node, text, baseFlags, indent, lineSpacing, depth);
+}
+
+void KsFinalBlockBuilder::layoutContent(ldomNode* node, FormattedText& text, uint32_t& baseFlags,
+                                        int indent, int lineSpacing, int depth) {
     if (!node || node->isNull() || depth > kMaxLayoutDepth) return;
     if (node->isText()) {
         addText(node, text, baseFlags, indent, lineSpacing);
@@ -272,7 +307,7 @@ void KsFinalBlockBuilder::layoutFinalBlock(ldomNode* node, FormattedText& text, 
     } else if (display == CssDisplay::RunIn) {
         flags |= SRC_RUN_IN;
         for (int i = 0; i < node->childCount(); ++i)
-            layoutFinalBlock(node->childAt(i), text, flags, indent, lineSpacing, depth + 1);
+            layoutContent(node->childAt(i), text, flags, indent, lineSpacing, depth + 1);
         if (font) {
             // Two no-break spaces keep the run-in heading apart from the text it leads into.
             static const unit16 kSeparator[] = {0x00A0, 0x00A0};
@@ -283,7 +318,7 @@ void KsFinalBlockBuilder::layoutFinalBlock(ldomNode* node, FormattedText& text, 
         flags &= ~uint32_t(SRC_RUN_IN);
     } else {
         for (int i = 0; i < node->childCount(); ++i)
-            layoutFinalBlock(node->childAt(i), text, flags, indent, lineSpacing, depth + 1);
+            layoutContent(node->childAt(i), text, flags, indent, lineSpacing, depth + 1);
     }
 
     if (node->nameId() == el_br) {

@@ -41,6 +41,8 @@ private:
                      const string16& own);
     // The list item laid out as blocks whose first text `block` is, or null.
     ldomNode* itemWhoseMarkerLeads(const ldomNode* block) const;
+    void layoutContent(ldomNode* node, FormattedText& text, uint32_t& baseFlags, int indent,
+                       int lineSpacing, int depth);
     void addText(ldomNode* textNode, FormattedText& text, uint32_t& flags, int indent,
                  int lineSpacing);
 
@@ -49,6 +51,9 @@ private:
     int blockWidth_;
     ListNumberMemo* memo_;
     int defaultFontPx_;
+    uint16_t subtitleId_;
     // Text or an image of the tree has been added (leading blanks are no longer dropped).
     bool contentStarted_ = false;
+    // The smallest font (pixels) of the text added: a block set all in large type is a heading.
+    int smallestTextPx_ = 0;
 };

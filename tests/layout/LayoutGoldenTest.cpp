@@ -48,6 +48,11 @@ const CliCase kCases[] = {
     {"verse lines in plain blocks are set ragged and unindented; paragraphs justified and "
      "indented unless the book's style says otherwise",
      "layout FILE --width 400", "verse.html", "verse.layout"},
+    {"headings set ragged unless the book justifies them, at most 2.5 times the text size "
+     "unless the book sizes them; a block all in large type is a heading",
+     "layout FILE --width 400", "heading-set.html", "heading-set.layout"},
+    {"a heading goes to the next page with the text after it",
+     "pages FILE --size 400x480 --text", "heading-set.html", "heading-set.pages"},
     {"the pages' text holds no script", "pages FILE --size 400x300 --text", "hidden.html",
      "hidden.pages"},
     {"footnotes under the pages that link them", "pages FILE --size 400x150 --text", "notes.fb2",

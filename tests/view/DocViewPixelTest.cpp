@@ -94,6 +94,8 @@ const ScreenCase kScreens[] = {
      360, 480, KsViewMode::Pages, 0, Then::Nothing, "", "verse-page.png"},
     {"list markers aligned, nested lists set in", "tests/layout/data/list-markers.html", 360,
      640, KsViewMode::Pages, 0, Then::Nothing, "", "list-markers-page.png"},
+    {"headings ragged, unhyphenated and not oversized", "tests/layout/data/heading-set.html", 480,
+     640, KsViewMode::Pages, 0, Then::Nothing, "", "heading-set-page.png"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ViewScreens, testing::ValuesIn(kScreens),
