@@ -45,6 +45,7 @@ SourceLine& FormattedText::appendItem(uint32_t flags, int lineSpacing, int margi
     item.letterSpacing = Clamp<int8_t>(letterSpacing);
     item.flags = flags;
     item.index = uint32_t(sources_.size() - 1);
+    item.hyph = itemHyphenation_;
     return item;
 }
 

@@ -6,7 +6,9 @@
 #include "engine/css/ldomDocumentStyles.h"
 #include "engine/dom/BuiltinNameTables.h"
 #include "engine/dom/ldomDocument.h"
+#include "engine/core/StringConvert.h"
 #include "engine/layout/CssLength.h"
+#include "engine/layout/HyphDictionaries.h"
 #include "engine/layout/FormattedText.h"
 
 namespace {
@@ -148,6 +150,31 @@ void KsFinalBlockBuilder::addListMarker(ldomNode* item, const CssStyleRecord& st
     flags &= ~uint32_t(SRC_ALIGN_MASK);
 }
 
+// An element inside the block that names its own language: its words, and those of what it
+// holds, are hyphenated in it.
+class KsFinalBlockBuilder::LanguageScope {
+public:
+    LanguageScope(KsFinalBlockBuilder& builder, FormattedText& text, const ldomNode* node,
+                  int depth)
+        : text_(text), outer_(text.itemHyphenation()) {
+        if (!builder.langId_ || depth == 0) return;
+        const string16& lang = node->attrValue(kAnyNamespace, builder.langId_);
+        if (lang.Empty()) return;
+        text.setItemHyphenation(&HyphMethodForLanguage(String16ToUtf8(lang)));
+        changed_ = true;
+    }
+    ~LanguageScope() {
+        if (changed_) text_.setItemHyphenation(outer_);
+    }
+    LanguageScope(const LanguageScope&) = delete;
+    LanguageScope& operator=(const LanguageScope&) = delete;
+
+private:
+    FormattedText& text_;
+    HyphMethod* outer_;
+    bool changed_ = false;
+};
+
 KsFinalBlockBuilder::KsFinalBlockBuilder(ldomDocument& document, int blockWidth,
                                          ListNumberMemo* memo)
     : document_(document),
@@ -155,7 +182,8 @@ KsFinalBlockBuilder::KsFinalBlockBuilder(ldomDocument& document, int blockWidth,
       blockWidth_(blockWidth),
       memo_(memo),
       defaultFontPx_(styles_.defaultFont() ? styles_.defaultFont()->getSize() : 16),
-      subtitleId_(document.findElementNameIndex(u"subtitle")) {}
+      subtitleId_(document.findElementNameIndex(u"subtitle")),
+      langId_(document.findAttrNameIndex(u"lang")) {}
 
 uint32_t KsFinalBlockBuilder::alignmentFlags(const ldomNode* element) const {
     KsRef<CssStyleRecord> style = styles_.getStyle(element);
@@ -205,6 +233,15 @@ void KsFinalBlockBuilder::layoutFinalBlock(ldomNode* node, FormattedText& text, 
     if (depth == 0 && node->isElement()) {
         const int first = text.GetSourceCount();
         smallestTextPx_ = 0;
+        // Words are hyphenated in the language of the nearest element that names one.
+        if (langId_) {
+            for (const ldomNode* n = node; n && !n->isRoot(); n = n->parent()) {
+                const string16& lang = n->attrValue(kAnyNamespace, langId_);
+                if (lang.Empty()) continue;
+                text.setItemHyphenation(&HyphMethodForLanguage(String16ToUtf8(lang)));
+                break;
+            }
+        }
         layoutContent(node, text, baseFlags, indent, lineSpacing, 0);
         // A heading is set whole: no word of it is hyphenated and it stays with the text after
         // it. A block set all in large type is one too (books without heading elements, as
@@ -229,6 +266,7 @@ void KsFinalBlockBuilder::layoutContent(ldomNode* node, FormattedText& text, uin
     KsRef<CssStyleRecord> style = styles_.getStyle(node);
     if (!style) style = styles_.defaultStyle();
     if (!style) return;
+    LanguageScope language(*this, text, node, depth);
     KsRef<KsFont> font = styles_.getFont(node);
     if (!font) font = styles_.defaultFont();
 

@@ -33,6 +33,7 @@ public:
     uint32_t alignmentFlags(const ldomNode* element) const;
 
 private:
+    class LanguageScope;
     // The marker of a list item in front of the text that follows.
     void addListMarker(ldomNode* item, const CssStyleRecord& style, const KsRef<KsFont>& font,
                        FormattedText& text, uint32_t& flags, int lineSpacing);
@@ -52,6 +53,8 @@ private:
     ListNumberMemo* memo_;
     int defaultFontPx_;
     uint16_t subtitleId_;
+    // The attribute id of lang (and xml:lang), 0 when the document has none.
+    uint16_t langId_;
     // Text or an image of the tree has been added (leading blanks are no longer dropped).
     bool contentStarted_ = false;
     // The smallest font (pixels) of the text added: a block set all in large type is a heading.

@@ -53,6 +53,10 @@ const CliCase kCases[] = {
      "layout FILE --width 400", "heading-set.html", "heading-set.layout"},
     {"a heading goes to the next page with the text after it",
      "pages FILE --size 400x480 --text", "heading-set.html", "heading-set.pages"},
+    {"hyphenation: at most two hyphenated lines in a row, words of 7 letters or more, the "
+     "language of the element's lang (a Russian quotation in English text; a lang without a "
+     "dictionary is not hyphenated)",
+     "pages FILE --size 300x800 --text", "hyphenation.html", "hyphenation.pages"},
     {"the pages' text holds no script", "pages FILE --size 400x300 --text", "hidden.html",
      "hidden.pages"},
     {"footnotes under the pages that link them", "pages FILE --size 400x150 --text", "notes.fb2",

@@ -96,6 +96,9 @@ const ScreenCase kScreens[] = {
      640, KsViewMode::Pages, 0, Then::Nothing, "", "list-markers-page.png"},
     {"headings ragged, unhyphenated and not oversized", "tests/layout/data/heading-set.html", 480,
      640, KsViewMode::Pages, 0, Then::Nothing, "", "heading-set-page.png"},
+    {"hyphenated lines in the language of each element, never more than two in a row",
+     "tests/layout/data/hyphenation.html", 300, 800, KsViewMode::Pages, 0, Then::Nothing, "",
+     "hyphenation-page.png"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ViewScreens, testing::ValuesIn(kScreens),
