@@ -127,8 +127,9 @@ void ldomDocumentStyles::autoboxChildren(ldomNode* element) {
             continue;
         }
         ldomNode* before = i > 0 ? element->childAt(i - 1) : nullptr;
-        if (before && before->isElement() && before->renderMethod() == RenderMethod::RunIn &&
-            count != 2) {
+        // Also when the two are all the children: boxed apart, the run-in element would stand
+        // on a line of its own.
+        if (before && before->isElement() && before->renderMethod() == RenderMethod::RunIn) {
             LogDebug("Autoboxing run-in items");
             boxChildren(element, i - 1, i);
             i -= 2;

@@ -524,7 +524,9 @@ void ParagraphFormatter::buildLine(int start, const LineBreak& lineBreak, int in
             }
             shift = std::clamp(shift, -128, 127);
             word.y = int8_t(shift);
-            addMetrics(textMetrics(item, shift));
+            // A raised or lowered word (a note reference, an index) takes the room it would
+            // take on the baseline: it does not make its line taller, so lines keep one spacing.
+            addMetrics(textMetrics(item, 0));
         }
         line.words.push_back(word);
         wordStart = i + 1;

@@ -38,7 +38,8 @@ string8 DefaultStyleSheet() {
         "text-align: left; background-color: #AAAAAA }\n"
         "body[name=\"notes\"] { font-size: 70% }\n"
         "body[name=\"notes\"] section[id] { text-align: left }\n"
-        "body[name=\"notes\"] section[id] title { display: block; text-align: left; font-size: "
+        // A note's number starts the first line of its text.
+        "body[name=\"notes\"] section[id] title { display: run-in; text-align: left; font-size: "
         "110%; font-weight: bold; page-break-before: auto; page-break-inside: auto; "
         "page-break-after: auto }\n"
         "body[name=\"notes\"] section[id] title p { text-align: left; display: inline }\n"
