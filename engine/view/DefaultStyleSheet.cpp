@@ -79,10 +79,11 @@ string8 DefaultStyleSheet() {
         // text; a nested list further in. (The HTML import turns a definition, dd, into a
         // paragraph of its list.)
         "ol { list-style-type: decimal }\n"
-        // Bullets go by the depth of unordered lists: discs, then circles, then squares.
+        // Bullets go by the depth of unordered lists in one another: discs, then circles, then
+        // squares (a numbered list between them does not count).
         "ul { list-style-type: disc }\n"
-        "ul ul, ol ul { list-style-type: circle }\n"
-        "ul ul ul, ul ol ul, ol ul ul, ol ol ul { list-style-type: square }\n"
+        "ul ul { list-style-type: circle }\n"
+        "ul ul ul { list-style-type: square }\n"
         "ul, ol { margin-top: 0.5em; margin-bottom: 0.5em; margin-left: 1em }\n"
         "ul ul, ul ol, ol ul, ol ol { margin-top: 0em; margin-bottom: 0em }\n"
         "li { text-indent: 0px }\n"
