@@ -14,7 +14,7 @@
 #include "engine/graphics/KsImageSource.h"
 #include "engine/load/LoadPdbBook.h"
 #include "engine/streams/KsMemoryStream.h"
-#include "engine/view/BookCoverImage.h"
+#include "engine/load/BookCoverImage.h"
 
 namespace {
 

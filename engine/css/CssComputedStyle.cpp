@@ -7,10 +7,14 @@
 #include "engine/css/CssDeclaration.h"
 #include "engine/css/CssStyleApply.h"
 #include "engine/css/CssStyleSheet.h"
+#include "engine/dom/BuiltinNameTables.h"
 #include "engine/dom/ldomNode.h"
 #include "engine/graphics/KsFontManager.h"
 
 namespace {
+
+// 2em, in the 8 fraction bits of relative lengths.
+constexpr CssValue kParagraphIndent = {CssValueType::Em, 2 * 256};
 
 int32_t SaturatePixels(int64_t pixels) {
     return static_cast<int32_t>(std::clamp<int64_t>(pixels, 0, kMaxComputedFontPixels));
@@ -109,6 +113,23 @@ void InheritValue(CssValue& field, const CssValue& parent) {
     if (field.type == CssValueType::Inherit) field = parent;
 }
 
+// The largest heading the reader's own sizes make, in tenths of the text size.
+constexpr int kMaxHeadingSizeTenths = 25;
+
+// Whether the element's size comes from the reader's sizes of headings and of HTML's font sizes
+// (h1-h6, font size="7"), not from a size the book's own style attribute gives it; such sizes
+// stacked on one another would make a heading several times the text size.
+bool SizedByHeadingDefaults(const ldomNode* element, StyleAttribute styleAttribute) {
+    if (!element || !element->isElement()) return false;
+    const uint16_t id = element->nameId();
+    const bool heading = id >= el_h1 && id < el_h1 + 6;
+    if (!heading && !(element->isNodeName("font") && !element->attrValue("size").Empty()))
+        return false;
+    if (styleAttribute != StyleAttribute::Apply) return true;
+    const string16& own = element->attrValue("style");
+    return !own.Contains("font-size");
+}
+
 }  // namespace
 
 KsRef<CssStyleRecord> ComputeStyle(const ldomNode* element, const ldomElementProps* props,
@@ -151,10 +172,20 @@ KsRef<CssStyleRecord> ComputeStyle(const ldomNode* element, const ldomElementPro
     InheritValue(s.backgroundColor, parent.backgroundColor);
     InheritValue(s.letterSpacing, parent.letterSpacing);
 
+    // A paragraph that neither the book nor the reader's rules align or indent is set as a
+    // book's paragraphs are: justified, its first line indented. Other blocks (verse lines,
+    // captions, the divs of a layout) stay ragged and unindented.
+    if (element && element->isElement() && element->nameId() == el_p) {
+        if (s.textAlign == CssTextAlign::Inherit) s.textAlign = CssTextAlign::Justify;
+        if (s.textIndent.type == CssValueType::Inherit) s.textIndent = kParagraphIndent;
+    }
+
     s.fontSize = ResolveFontSize(s.fontSize, parent.fontSize, baseFontSize);
     s.fontWeight = ResolveWeight(s.fontWeight, parent.fontWeight);
     s.fontSize = FinishFontSize(s.fontSize, parent.fontSize);
     if (s.fontSize.type == CssValueType::Px && s.fontSize.value < 1) s.fontSize.value = 1;
+    if (SizedByHeadingDefaults(element, styleAttribute))
+        s.fontSize.value = std::min<int32_t>(s.fontSize.value, baseFontSize * kMaxHeadingSizeTenths / 10);
     s.invalidateHash();
     return style;
 }

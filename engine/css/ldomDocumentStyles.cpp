@@ -88,7 +88,10 @@ bool ldomDocumentStyles::setRenderProps(int width, int height, KsRef<KsFont> def
     CssStyleRecord& s = *style;
     s.display = CssDisplay::Block;
     s.whiteSpace = CssWhiteSpace::Normal;
-    s.textAlign = CssTextAlign::Left;
+    // Alignment and first-line indent stay unset until a style sets them: a paragraph that
+    // nothing aligns or indents takes the reader's own paragraph look (ComputeStyle), other
+    // blocks are set ragged without an indent.
+    s.textAlign = CssTextAlign::Inherit;
     s.textAlignLast = CssTextAlign::Left;
     s.textDecoration = CssTextDecoration::None;
     s.hyphenate = CssHyphenate::Auto;
@@ -105,7 +108,7 @@ bool ldomDocumentStyles::setRenderProps(int width, int height, KsRef<KsFont> def
     s.fontSize = {CssValueType::Px, fontSize};
     s.fontWeight = CssFontWeight::W400;
     s.fontStyle = CssFontStyle::Normal;
-    s.textIndent = {CssValueType::Px, 0};
+    s.textIndent = {CssValueType::Inherit, 0};
     s.lineHeight = {CssValueType::Percent, interlineSpace};
 
     if (!renderPropsSet_ || docFlags_ != context_.docFlags) {

@@ -54,8 +54,8 @@ void ldomDocumentStyles::assignRenderMethod(ldomNode* element) {
             setRenderMethodDeep(element, RenderMethod::Inline);
             return;
         case CssDisplay::ListItem:
-            element->setRenderMethod(RenderMethod::ListItem);
-            return;
+            // Below, after its children are looked at.
+            break;
         case CssDisplay::RunIn:
             setRenderMethodDeep(element, RenderMethod::Inline);
             element->setRenderMethod(RenderMethod::RunIn);
@@ -90,6 +90,12 @@ void ldomDocumentStyles::assignRenderMethod(ldomNode* element) {
     };
     bool hasInline, hasBlock;
     classify(hasInline, hasBlock);
+    // An item holding blocks (paragraphs, a nested list) is laid out as a block, so that a nested
+    // list keeps its place inside the item; its first text carries the marker.
+    if (display == CssDisplay::ListItem && !hasBlock) {
+        element->setRenderMethod(RenderMethod::ListItem);
+        return;
+    }
     if (!hasBlock) {
         element->setRenderMethod(hasInline ? RenderMethod::Final : RenderMethod::Block);
         return;
@@ -121,8 +127,9 @@ void ldomDocumentStyles::autoboxChildren(ldomNode* element) {
             continue;
         }
         ldomNode* before = i > 0 ? element->childAt(i - 1) : nullptr;
-        if (before && before->isElement() && before->renderMethod() == RenderMethod::RunIn &&
-            count != 2) {
+        // Also when the two are all the children: boxed apart, the run-in element would stand
+        // on a line of its own.
+        if (before && before->isElement() && before->renderMethod() == RenderMethod::RunIn) {
             LogDebug("Autoboxing run-in items");
             boxChildren(element, i - 1, i);
             i -= 2;

@@ -14,8 +14,9 @@ const ldomAutoCloseRule kHtmlAutoCloseRules[] = {
     {"pre", "pre", nullptr},
     {"p", "p", "hr", nullptr},
     {"li", "li", "p", nullptr},
-    {"ul", "li", "p", nullptr},
-    {"ol", "li", "p", nullptr},
+    // A list opened inside an item is a part of that item: it closes an open paragraph only.
+    {"ul", "p", nullptr},
+    {"ol", "p", nullptr},
     {"td", "td", "th", nullptr},
     {"th", "th", "td", nullptr},
     {"dd", "dd", "p", nullptr},
@@ -77,6 +78,9 @@ ldomDocumentWriterFilter::ldomDocumentWriterFilter(ldomDocument* document,
     preId_ = document->getElementNameIndex("pre");
     divId_ = document->getElementNameIndex("div");
     formId_ = document->getElementNameIndex("form");
+    liId_ = document->getElementNameIndex("li");
+    ulId_ = document->getElementNameIndex("ul");
+    olId_ = document->getElementNameIndex("ol");
 }
 
 bool ldomDocumentWriterFilter::internalStyles() const {
@@ -104,6 +108,8 @@ void ldomDocumentWriterFilter::AutoClose(uint16_t id, bool opening) {
     // The innermost open element the rule names, below the root.
     for (ldomWriterFrame* frame = currentFrame(); frame && frame->parent; frame = frame->parent) {
         const uint16_t open = frame->element->nameId();
+        // An item closes the open item of its own list only, not the item a nested list is in.
+        if (id == liId_ && (open == ulId_ || open == olId_)) return;
         for (uint16_t closes : rule->second) {
             if (open == closes) {
                 closeFramesUpTo(open);

@@ -53,6 +53,9 @@ private:
     uint16_t preId_ = 0;
     uint16_t divId_ = 0;
     uint16_t formId_ = 0;
+    uint16_t liId_ = 0;
+    uint16_t ulId_ = 0;
+    uint16_t olId_ = 0;
     bool tagBodyReceived_ = true;
     bool paragraphFromBreak_ = false;
     bool preParagraphMode_ = false;

@@ -45,6 +45,7 @@ SourceLine& FormattedText::appendItem(uint32_t flags, int lineSpacing, int margi
     item.letterSpacing = Clamp<int8_t>(letterSpacing);
     item.flags = flags;
     item.index = uint32_t(sources_.size() - 1);
+    item.hyph = itemHyphenation_;
     return item;
 }
 
@@ -116,6 +117,16 @@ void FormattedText::addImageSource(KsImageSourceRef image, uint32_t flags, int l
 
 void FormattedText::setMinSpaceCondensingPercent(int percent) {
     if (percent >= 25 && percent <= 100) minSpaceWidthPercent_ = percent;
+}
+
+void FormattedText::setHeading(int first, bool ragged) {
+    for (size_t i = size_t(std::max(first, 0)); i < sources_.size(); ++i) {
+        uint32_t& flags = sources_[i].flags;
+        flags &= ~uint32_t(SRC_HYPHENATE);
+        if (ragged && (flags & SRC_ALIGN_MASK) == SRC_ALIGN_JUSTIFY)
+            flags = (flags & ~uint32_t(SRC_ALIGN_MASK)) | SRC_ALIGN_LEFT;
+    }
+    keepsWithNext_ = true;
 }
 
 int FormattedText::Format(int width, int pageHeight) {

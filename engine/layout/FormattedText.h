@@ -10,6 +10,7 @@
 #include "engine/graphics/KsFont.h"
 #include "engine/graphics/KsImageSource.h"
 
+class HyphMethod;
 class ldomNode;
 
 // Flags of a source item.
@@ -80,6 +81,8 @@ struct SourceLine {
     // Where the text starts in its node. 32 bits: a node's text split into several items goes on
     // past 65535.
     uint32_t offset = 0;
+    // The hyphenation of the item's language; null: the reader's current method.
+    HyphMethod* hyph = nullptr;
     // Image.
     uint16_t width = 0;
     uint16_t height = 0;
@@ -182,6 +185,16 @@ public:
         highlight_ = {selectionColor, commentColor, correctionColor, mode};
     }
 
+    // Sets the items from `first` on as a heading: they are not hyphenated, justified
+    // paragraphs among them are set ragged when `ragged` is true, and the text keeps to the
+    // page of what follows it.
+    void setHeading(int first, bool ragged);
+    // The hyphenation of the items appended from now on (their language's); null: the reader's
+    // current method.
+    void setItemHyphenation(HyphMethod* method) { itemHyphenation_ = method; }
+    HyphMethod* itemHyphenation() const { return itemHyphenation_; }
+    bool keepsWithNext() const { return keepsWithNext_; }
+
     // Lays the items out for `width` (negative and 0 count as 1) with images at most
     // `pageHeight` high; returns the height in pixels.
     int Format(int width, int pageHeight);
@@ -217,6 +230,8 @@ private:
     ImageScalingOptions imageScaling_;
     int minSpaceWidthPercent_ = 50;
     HighlightOptions highlight_;
+    bool keepsWithNext_ = false;
+    HyphMethod* itemHyphenation_ = nullptr;
 };
 
 // Whether punctuation at the end of justified and right-aligned lines hangs into the margin

@@ -22,6 +22,12 @@ string8& DictionaryDir() {
     return dir;
 }
 
+// The method of each language looked up for a lang attribute (null: no dictionary).
+std::map<std::string, HyphMethod*>& LanguageMethods() {
+    static std::map<std::string, HyphMethod*> methods;
+    return methods;
+}
+
 // The dictionaries chosen so far, by file (each read on its first word); a current method must
 // outlive its use.
 std::map<std::string, std::unique_ptr<HyphDictionary>>& LoadedDictionaries() {
@@ -64,6 +70,7 @@ bool IsFile(const std::string& path) {
 
 void SetHyphDictionaryDir(const string8& dir) {
     DictionaryDir() = dir;
+    LanguageMethods().clear();
 }
 
 string8 GetHyphDictionaryDir() {
@@ -124,8 +131,49 @@ string8 FindHyphDictionary(const string8& language) {
     return string8();
 }
 
+namespace {
+
+// Whether the last SelectHyphenation turned hyphenation on.
+bool& Enabled() {
+    static bool enabled = false;
+    return enabled;
+}
+
+// Languages looked up by HyphMethodForLanguage, found or not; a document naming more than this
+// many languages gets no more dictionaries for the rest.
+constexpr size_t kMaxLanguagesLookedUp = 64;
+
+HyphDictionary* LoadedDictionary(const string8& path) {
+    auto& loaded = LoadedDictionaries();
+    auto found = loaded.find(path.CStr());
+    if (found == loaded.end())
+        found = loaded.emplace(path.CStr(), std::make_unique<HyphDictionary>(path)).first;
+    return found->second.get();
+}
+
+}  // namespace
+
+bool HyphenationEnabled() {
+    return Enabled();
+}
+
+HyphMethod& HyphMethodForLanguage(const string8& language) {
+    if (!Enabled()) return NoHyphenation();
+    auto& byLanguage = LanguageMethods();
+    const string8 code = NormalizeHyphLanguage(language);
+    if (code.Empty()) return NoHyphenation();
+    auto known = byLanguage.find(code.CStr());
+    if (known != byLanguage.end()) return known->second ? *known->second : NoHyphenation();
+    if (byLanguage.size() >= kMaxLanguagesLookedUp) return NoHyphenation();
+    const string8 path = FindHyphDictionary(code);
+    HyphMethod* method = path.Empty() ? nullptr : LoadedDictionary(path);
+    byLanguage.emplace(code.CStr(), method);
+    return method ? *method : NoHyphenation();
+}
+
 string8 SelectHyphenation(bool enabled, const string8& language, const string8& documentLanguage) {
     SetCurrentHyphMethod(nullptr);
+    Enabled() = enabled;
     if (!enabled) return string8();
     const bool automatic = language.Empty() || language == string8("auto");
     const string8 wanted = automatic ? documentLanguage : language;
@@ -134,10 +182,6 @@ string8 SelectHyphenation(bool enabled, const string8& language, const string8& 
         if (!wanted.Empty()) LogInfo("no hyphenation dictionary for language %s", wanted.CStr());
         return string8();
     }
-    auto& loaded = LoadedDictionaries();
-    auto found = loaded.find(path.CStr());
-    if (found == loaded.end())
-        found = loaded.emplace(path.CStr(), std::make_unique<HyphDictionary>(path)).first;
-    SetCurrentHyphMethod(found->second.get());
+    SetCurrentHyphMethod(LoadedDictionary(path));
     return path;
 }

@@ -2,6 +2,8 @@
 
 #include "engine/core/KsString.h"
 
+class HyphMethod;
+
 // Finding and choosing hyphenation dictionaries. The dictionaries are the hyph_<language>.dic
 // and hyph_<language>_<REGION>.dic files of one folder (the system's, set when the program is
 // built; tests and tools may point elsewhere).
@@ -21,3 +23,9 @@ string8 FindHyphDictionary(const string8& language);
 // as `documentLanguage`). Dictionaries stay loaded for the life of the process. Returns the
 // dictionary file in use, "" when hyphenation finds no places (soft hyphens still break lines).
 string8 SelectHyphenation(bool enabled, const string8& language, const string8& documentLanguage);
+
+// Whether the last SelectHyphenation turned hyphenation on.
+bool HyphenationEnabled();
+// The hyphenation of text in `language` (a lang attribute's value): its dictionary, or the method
+// that finds no places when there is none or hyphenation is off. Each language is looked up once.
+HyphMethod& HyphMethodForLanguage(const string8& language);

@@ -118,8 +118,9 @@ bool HyphDictionary::hyphenate(const unit16* word, int32_t length, const uint16_
     char** rep = nullptr;
     int* pos = nullptr;
     int* cut = nullptr;
-    const int left = std::max<int>(dict_->lhmin, 2);
-    const int right = std::max<int>(dict_->rhmin, 2);
+    // At least two letters before a break and three after it, more where the dictionary asks.
+    const int left = std::max<int>(dict_->lhmin, kMinLettersBeforeHyphen);
+    const int right = std::max<int>(dict_->rhmin, kMinLettersAfterHyphen);
     const int failed =
         hnj_hyphen_hyphenate3(dict_, bytes.data(), int(bytes.size()), hyphens.data(), nullptr, &rep,
                               &pos, &cut, left, right, dict_->clhmin, dict_->crhmin);

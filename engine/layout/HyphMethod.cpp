@@ -8,10 +8,14 @@ HyphMethod* current = nullptr;
 
 }  // namespace
 
-HyphMethod& CurrentHyphMethod() {
+HyphMethod& NoHyphenation() {
     // Stateless, so one instance serves the whole process for its whole life.
     static NoHyph noHyph;
-    return current ? *current : noHyph;
+    return noHyph;
+}
+
+HyphMethod& CurrentHyphMethod() {
+    return current ? *current : NoHyphenation();
 }
 
 void SetCurrentHyphMethod(HyphMethod* method) {

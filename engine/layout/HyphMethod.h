@@ -16,9 +16,19 @@ public:
     virtual ~HyphMethod() = default;
 };
 
+// What a hyphenated word keeps of its letters: a word of fewer letters is never hyphenated, and
+// a break leaves at least so many letters before and after the hyphen.
+inline constexpr int kMinHyphenatedWordLetters = 7;
+inline constexpr int kMinLettersBeforeHyphen = 2;
+inline constexpr int kMinLettersAfterHyphen = 3;
+// Consecutive lines of a paragraph that may end with a hyphen.
+inline constexpr int kMaxHyphenatedLinesInARow = 2;
+
 // The method in force for the whole process, read at every call. It starts as the method that
 // finds no places; the view replaces it by a dictionary of the book's language.
 HyphMethod& CurrentHyphMethod();
 // Makes `method` (not owned; it must live until replaced) the current method; null brings back
 // the method that finds no places.
 void SetCurrentHyphMethod(HyphMethod* method);
+// The method that finds no places.
+HyphMethod& NoHyphenation();

@@ -225,7 +225,11 @@ void KsBlockRenderer::reportLines(KsPageContext& context, ldomNode* element, int
     if (!text || text->GetLineCount() == 0) return;
     const uint16_t inside = static_cast<uint16_t>(SplitRuleOf(styleOf(element)->pageBreakInside));
     const uint16_t first = static_cast<uint16_t>(breaks.before);
-    const uint16_t last = static_cast<uint16_t>(breaks.after);
+    // A heading keeps to the page of the text after it (unless a break is asked for).
+    const PageSplitRule lastAfter = text->keepsWithNext() && breaks.after == PageSplitRule::Auto
+                                    ? PageSplitRule::Avoid
+                                    : breaks.after;
+    const uint16_t last = static_cast<uint16_t>(lastAfter);
     const bool links = footnotes_ && context.buildsPages() && !context.insideFootNote();
     const int count = text->GetLineCount();
     for (int i = 0; i < count; ++i) {

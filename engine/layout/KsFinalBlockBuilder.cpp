@@ -6,7 +6,9 @@
 #include "engine/css/ldomDocumentStyles.h"
 #include "engine/dom/BuiltinNameTables.h"
 #include "engine/dom/ldomDocument.h"
+#include "engine/core/StringConvert.h"
 #include "engine/layout/CssLength.h"
+#include "engine/layout/HyphDictionaries.h"
 #include "engine/layout/FormattedText.h"
 
 namespace {
@@ -22,7 +24,8 @@ uint32_t AlignBits(CssTextAlign align) {
         case CssTextAlign::Justify:
             return SRC_ALIGN_JUSTIFY;
         default:
-            return 0;
+            // Unset: ragged, like a block that nothing aligns.
+            return SRC_ALIGN_LEFT;
     }
 }
 
@@ -46,13 +49,141 @@ uint32_t ColorOf(const CssValue& value) {
 
 }  // namespace
 
+namespace {
+
+// A block whose text is all at least this many tenths of the reader's text size is a heading.
+constexpr int kHeadingTypeTenths = 14;
+
+// Headings of HTML (h1-h6) and FictionBook (title, subtitle), and what is inside them.
+bool IsHeadingElement(const ldomNode* node, uint16_t subtitleId) {
+    for (int depth = 0; node && !node->isRoot() && depth < kMaxLayoutDepth; ++depth) {
+        const uint16_t id = node->nameId();
+        if ((id >= el_h1 && id < el_h1 + 6) || id == el_title || (subtitleId && id == subtitleId))
+            return true;
+        node = node->parent();
+    }
+    return false;
+}
+
+// Items of a list measured for the width of its widest marker; a longer list is measured in
+// part (its first items and the one being laid out).
+constexpr int kMaxMeasuredListItems = 1000;
+
+bool IsBlankText(const ldomNode* node) {
+    if (!node->isText()) return false;
+    for (char c : node->text8())
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+    return true;
+}
+
+// Whether nothing shown comes before `child` in its parent.
+bool LeadsItsParent(const ldomNode* parent, const ldomNode* child) {
+    for (int i = 0; i < parent->childCount(); ++i) {
+        const ldomNode* sibling = parent->childAt(i);
+        if (!sibling) continue;
+        if (sibling->getDataIndex() == child->getDataIndex()) return true;
+        if (IsBlankText(sibling)) continue;
+        if (sibling->isElement() && sibling->renderMethod() == RenderMethod::Invisible) continue;
+        return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+ldomNode* KsFinalBlockBuilder::itemWhoseMarkerLeads(const ldomNode* block) const {
+    const ldomNode* node = block;
+    for (int depth = 0; depth < kMaxLayoutDepth; ++depth) {
+        ldomNode* parent = node->parent();
+        if (!parent || parent->isRoot() || !LeadsItsParent(parent, node)) return nullptr;
+        KsRef<CssStyleRecord> style = styles_.getStyle(parent);
+        if (style && style->display == CssDisplay::ListItem) return parent;
+        node = parent;
+    }
+    return nullptr;
+}
+
+int KsFinalBlockBuilder::widestMarker(const ldomNode* item, CssListStyleType type, KsFont& font,
+                                      const string16& own) {
+    const int ownWidth = font.getTextWidth(own.CStr(), own.Length());
+    const ldomNode* list = item->parent();
+    if (!list || !memo_) return ownWidth;
+    ListMarkerWidthMemo& known = memo_->widths;
+    if (known.list != list || known.listKey != list->getDataIndex() || known.font != &font ||
+        known.type != type) {
+        ListNumberMemo numbers;
+        int widest = 0;
+        int measured = 0;
+        for (int i = 0; i < list->childCount() && measured < kMaxMeasuredListItems; ++i) {
+            const ldomNode* child = list->childAt(i);
+            if (!child || !child->isElement()) continue;
+            KsRef<CssStyleRecord> style = styles_.getStyle(child);
+            if (!style || style->display != CssDisplay::ListItem) continue;
+            string16 marker = ListMarkerText(type, ListItemNumber(child, &numbers));
+            marker.Append('\t');
+            widest = std::max(widest, font.getTextWidth(marker.CStr(), marker.Length()));
+            ++measured;
+        }
+        known = {list, list->getDataIndex(), &font, type, widest};
+    }
+    return std::max(known.width, ownWidth);
+}
+
+void KsFinalBlockBuilder::addListMarker(ldomNode* item, const CssStyleRecord& style,
+                                        const KsRef<KsFont>& font, FormattedText& text,
+                                        uint32_t& flags, int lineSpacing) {
+    string16 marker = ListMarkerText(style.listStyleType, ListItemNumber(item, memo_));
+    if (marker.Empty()) return;
+    marker.Append('\t');
+    int margin = 0;
+    if (style.listStylePosition != CssListStylePosition::Inside) {
+        // The marker hangs in front of the text: all lines of the item start at one place, the
+        // same for every item of the list, and the markers end before it.
+        margin = -(widestMarker(item, style.listStyleType, *font, marker) +
+                   font->getCharWidth(' ', '?'));
+    }
+    // Run-in: a block inside the item (li > p) goes on after the marker instead of leaving it
+    // alone on its line.
+    text.addTextRun(font, marker.CStr(), marker.Length(), ColorOf(style.color),
+                    ColorOf(style.backgroundColor), flags | SRC_OWN_TEXT | SRC_RUN_IN,
+                    lineSpacing, margin, item, 0, 0);
+    flags &= ~uint32_t(SRC_ALIGN_MASK);
+}
+
+// An element inside the block that names its own language: its words, and those of what it
+// holds, are hyphenated in it.
+class KsFinalBlockBuilder::LanguageScope {
+public:
+    LanguageScope(KsFinalBlockBuilder& builder, FormattedText& text, const ldomNode* node,
+                  int depth)
+        : text_(text), outer_(text.itemHyphenation()) {
+        if (!builder.langId_ || depth == 0) return;
+        const string16& lang = node->attrValue(kAnyNamespace, builder.langId_);
+        if (lang.Empty()) return;
+        text.setItemHyphenation(&HyphMethodForLanguage(String16ToUtf8(lang)));
+        changed_ = true;
+    }
+    ~LanguageScope() {
+        if (changed_) text_.setItemHyphenation(outer_);
+    }
+    LanguageScope(const LanguageScope&) = delete;
+    LanguageScope& operator=(const LanguageScope&) = delete;
+
+private:
+    FormattedText& text_;
+    HyphMethod* outer_;
+    bool changed_ = false;
+};
+
 KsFinalBlockBuilder::KsFinalBlockBuilder(ldomDocument& document, int blockWidth,
                                          ListNumberMemo* memo)
     : document_(document),
       styles_(document.styles()),
       blockWidth_(blockWidth),
       memo_(memo),
-      defaultFontPx_(styles_.defaultFont() ? styles_.defaultFont()->getSize() : 16) {}
+      defaultFontPx_(styles_.defaultFont() ? styles_.defaultFont()->getSize() : 16),
+      subtitleId_(document.findElementNameIndex(u"subtitle")),
+      langId_(document.findAttrNameIndex(u"lang")) {}
 
 uint32_t KsFinalBlockBuilder::alignmentFlags(const ldomNode* element) const {
     KsRef<CssStyleRecord> style = styles_.getStyle(element);
@@ -83,6 +214,7 @@ void KsFinalBlockBuilder::addText(ldomNode* textNode, FormattedText& text, uint3
     }
     if (start >= content.Length()) return;
     contentStarted_ = true;
+    smallestTextPx_ = smallestTextPx_ ? std::min(smallestTextPx_, font->getSize()) : font->getSize();
     uint32_t itemFlags = flags | SRC_OWN_TEXT;
     if (parent && parent->nameId() == el_a) itemFlags |= SRC_MARK_FIRST_WORD;
     const CssLengthBase spacingBase{font->getSize(), font->getSize(), defaultFontPx_};
@@ -98,6 +230,34 @@ void KsFinalBlockBuilder::addText(ldomNode* textNode, FormattedText& text, uint3
 void KsFinalBlockBuilder::layoutFinalBlock(ldomNode* node, FormattedText& text, uint32_t& baseFlags,
                                            int indent, int lineSpacing, int depth) {
     if (!node || node->isNull() || depth > kMaxLayoutDepth) return;
+    if (depth == 0 && node->isElement()) {
+        const int first = text.GetSourceCount();
+        smallestTextPx_ = 0;
+        // Words are hyphenated in the language of the nearest element that names one.
+        if (langId_) {
+            for (const ldomNode* n = node; n && !n->isRoot(); n = n->parent()) {
+                const string16& lang = n->attrValue(kAnyNamespace, langId_);
+                if (lang.Empty()) continue;
+                text.setItemHyphenation(&HyphMethodForLanguage(String16ToUtf8(lang)));
+                break;
+            }
+        }
+        layoutContent(node, text, baseFlags, indent, lineSpacing, 0);
+        // A heading is set whole: no word of it is hyphenated and it stays with the text after
+        // it. A block set all in large type is one too (books without heading elements, as
+        // converted MOBI books, make their headings so); it is set ragged, as the reader's
+        // justification is meant for the text.
+        const bool marked = IsHeadingElement(node, subtitleId_);
+        const bool largeType = smallestTextPx_ * 10 >= defaultFontPx_ * kHeadingTypeTenths;
+        if (marked || largeType) text.setHeading(first, !marked);
+        return;
+    }
+    layoutContent(node, text, baseFlags, indent, lineSpacing, depth);
+}
+
+void KsFinalBlockBuilder::layoutContent(ldomNode* node, FormattedText& text, uint32_t& baseFlags,
+                                        int indent, int lineSpacing, int depth) {
+    if (!node || node->isNull() || depth > kMaxLayoutDepth) return;
     if (node->isText()) {
         addText(node, text, baseFlags, indent, lineSpacing);
         return;
@@ -106,6 +266,7 @@ void KsFinalBlockBuilder::layoutFinalBlock(ldomNode* node, FormattedText& text, 
     KsRef<CssStyleRecord> style = styles_.getStyle(node);
     if (!style) style = styles_.defaultStyle();
     if (!style) return;
+    LanguageScope language(*this, text, node, depth);
     KsRef<KsFont> font = styles_.getFont(node);
     if (!font) font = styles_.defaultFont();
 
@@ -147,22 +308,15 @@ void KsFinalBlockBuilder::layoutFinalBlock(ldomNode* node, FormattedText& text, 
     const uint32_t color = ColorOf(style->color);
     const uint32_t background = ColorOf(style->backgroundColor);
     if (display == CssDisplay::ListItem && font) {
-        const int number = ListItemNumber(node, memo_);
-        string16 marker = ListMarkerText(style->listStyleType, number);
-        if (!marker.Empty()) {
-            marker.Append('\t');
-            int margin = 0;
-            if (style->listStylePosition != CssListStylePosition::Inside) {
-                // The marker hangs in front of the text: later lines start where the text after
-                // the tab does.
-                margin = -(font->getTextWidth(marker.CStr(), marker.Length()) +
-                           font->getCharWidth(' ', '?'));
-            }
-            // Run-in: a block inside the item (li > p) goes on after the marker instead of
-            // leaving it alone on its line.
-            text.addTextRun(font, marker.CStr(), marker.Length(), color, background,
-                            flags | SRC_OWN_TEXT | SRC_RUN_IN, lineSpacing, margin, node, 0, 0);
-            flags &= ~uint32_t(SRC_ALIGN_MASK);
+        addListMarker(node, *style, font, text, flags, lineSpacing);
+    } else if (depth == 0) {
+        // The first text of an item that holds blocks (li > p, or text before a nested list)
+        // carries the item's marker.
+        if (ldomNode* item = itemWhoseMarkerLeads(node)) {
+            KsRef<CssStyleRecord> itemStyle = styles_.getStyle(item);
+            KsRef<KsFont> itemFont = styles_.getFont(item);
+            if (itemStyle && itemFont)
+                addListMarker(item, *itemStyle, itemFont, text, flags, lineSpacing);
         }
     }
 
@@ -191,7 +345,7 @@ void KsFinalBlockBuilder::layoutFinalBlock(ldomNode* node, FormattedText& text, 
     } else if (display == CssDisplay::RunIn) {
         flags |= SRC_RUN_IN;
         for (int i = 0; i < node->childCount(); ++i)
-            layoutFinalBlock(node->childAt(i), text, flags, indent, lineSpacing, depth + 1);
+            layoutContent(node->childAt(i), text, flags, indent, lineSpacing, depth + 1);
         if (font) {
             // Two no-break spaces keep the run-in heading apart from the text it leads into.
             static const unit16 kSeparator[] = {0x00A0, 0x00A0};
@@ -202,7 +356,7 @@ void KsFinalBlockBuilder::layoutFinalBlock(ldomNode* node, FormattedText& text, 
         flags &= ~uint32_t(SRC_RUN_IN);
     } else {
         for (int i = 0; i < node->childCount(); ++i)
-            layoutFinalBlock(node->childAt(i), text, flags, indent, lineSpacing, depth + 1);
+            layoutContent(node->childAt(i), text, flags, indent, lineSpacing, depth + 1);
     }
 
     if (node->nameId() == el_br) {

@@ -4,7 +4,11 @@
 
 #include "engine/layout/ListMarker.h"
 
+struct CssStyleRecord;
 class FormattedText;
+class KsFont;
+template <typename T>
+class KsRef;
 class ldomDocument;
 class ldomDocumentStyles;
 class ldomNode;
@@ -29,6 +33,17 @@ public:
     uint32_t alignmentFlags(const ldomNode* element) const;
 
 private:
+    class LanguageScope;
+    // The marker of a list item in front of the text that follows.
+    void addListMarker(ldomNode* item, const CssStyleRecord& style, const KsRef<KsFont>& font,
+                       FormattedText& text, uint32_t& flags, int lineSpacing);
+    // The width of the widest marker (with its tab) among the items of the item's list.
+    int widestMarker(const ldomNode* item, CssListStyleType type, KsFont& font,
+                     const string16& own);
+    // The list item laid out as blocks whose first text `block` is, or null.
+    ldomNode* itemWhoseMarkerLeads(const ldomNode* block) const;
+    void layoutContent(ldomNode* node, FormattedText& text, uint32_t& baseFlags, int indent,
+                       int lineSpacing, int depth);
     void addText(ldomNode* textNode, FormattedText& text, uint32_t& flags, int indent,
                  int lineSpacing);
 
@@ -37,6 +52,11 @@ private:
     int blockWidth_;
     ListNumberMemo* memo_;
     int defaultFontPx_;
+    uint16_t subtitleId_;
+    // The attribute id of lang (and xml:lang), 0 when the document has none.
+    uint16_t langId_;
     // Text or an image of the tree has been added (leading blanks are no longer dropped).
     bool contentStarted_ = false;
+    // The smallest font (pixels) of the text added: a block set all in large type is a heading.
+    int smallestTextPx_ = 0;
 };

@@ -73,12 +73,32 @@ void KsPageSplitter::addLine(int index) {
 
     const int64_t height = int64_t(line.end()) - lines_[static_cast<size_t>(pageStart_)].start;
     if (height + footnoteRoom() > pageHeight_ || rule == PageSplitRule::Always) {
+        if (rule == PageSplitRule::Avoid && movesWithNextPage(index)) {
+            // The lines that must not be parted from this one (a heading before its text) go
+            // to the next page with it; the page ends at the last break allowed before them.
+            const int from = pageEnd_ + 1;
+            closePage(pageEnd_);
+            startPageAt(from);
+            for (int k = from + 1; k <= index; ++k)
+                addLine(k);
+            return;
+        }
         closePage(last_);
         startPageAt(index);
         return;
     }
     if (rule == PageSplitRule::Auto) pageEnd_ = last_;
     last_ = index;
+}
+
+bool KsPageSplitter::movesWithNextPage(int index) const {
+    // Only with a break allowed earlier on the page, no notes placed on it (they belong to the
+    // lines that stay), and at most a third of a page to move, so that a long block that asks
+    // not to be split does not leave pages half empty.
+    if (pageEnd_ < pageStart_ || pageEnd_ >= last_ || !fragments_.empty()) return false;
+    const int64_t moving = int64_t(lines_[static_cast<size_t>(index)].end()) -
+                           lines_[static_cast<size_t>(pageEnd_ + 1)].start;
+    return moving * 3 <= pageHeight_;
 }
 
 void KsPageSplitter::placeFootnotes(int linkLine) {

@@ -27,6 +27,9 @@ public:
 
 private:
     void addLine(int line);
+    // Whether the lines from the page's last allowed break up to `index` may move to the next
+    // page together.
+    bool movesWithNextPage(int index) const;
     void placeFootnotes(int linkLine);
     // Adds one line of the current note; false when the note is to be cut here.
     bool addFootnoteLine(int line);

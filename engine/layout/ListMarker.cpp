@@ -105,7 +105,12 @@ int ListItemNumber(const ldomNode* item, ListNumberMemo* memo) {
     auto result = [&](int64_t number) {
         const int n =
             static_cast<int>(std::clamp<int64_t>(number, -kMaxListNumber, kMaxListNumber));
-        if (memo && list) *memo = {list, list->getDataIndex(), index, n};
+        if (memo && list) {
+            memo->list = list;
+            memo->listKey = list->getDataIndex();
+            memo->itemIndex = index;
+            memo->number = n;
+        }
         return n;
     };
     int own = 0;

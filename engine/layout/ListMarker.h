@@ -11,6 +11,17 @@ class ldomNode;
 // item's number as a decimal, roman or alphabetic numeral followed by ".". Empty for none.
 string16 ListMarkerText(CssListStyleType type, int number);
 
+class KsFont;
+
+// The widest marker of the list laid out last, so that its items are measured once.
+struct ListMarkerWidthMemo {
+    const ldomNode* list = nullptr;
+    uint32_t listKey = 0;
+    const KsFont* font = nullptr;
+    CssListStyleType type = CssListStyleType::Inherit;
+    int width = 0;
+};
+
 // Remembers the last numbered item, so that numbering the items of a list in order costs one
 // step per item.
 struct ListNumberMemo {
@@ -18,6 +29,7 @@ struct ListNumberMemo {
     uint32_t listKey = 0;
     int itemIndex = -1;
     int number = 0;
+    ListMarkerWidthMemo widths;
 };
 
 // The number of a list item: the `value` attribute of the item when it has one; otherwise one

@@ -93,15 +93,18 @@ void ParagraphFormatter::format() {
     const int margin = piece_.startsParagraph ? text_.sources_[size_t(first_)].margin : 0;
     int start = 0;
     bool firstLine = piece_.startsParagraph;
+    int hyphenatedInARow = 0;
     while (start < count_) {
         int indent = 0;
         if (margin < 0) {
-            indent = firstLine ? 0 : -margin;
+            indent = firstLine ? headShift_ : -margin;
         } else if (firstLine) {
             indent = margin;
         }
         const int overhang = leftOverhang(start);
-        const LineBreak lineBreak = findBreak(start, indent, overhang, available);
+        const LineBreak lineBreak = findBreak(start, indent, overhang, available,
+                                              hyphenatedInARow < kMaxHyphenatedLinesInARow);
+        hyphenatedInARow = lineBreak.kind == BreakKind::Hyphen ? hyphenatedInARow + 1 : 0;
         const bool lastLine = lineBreak.next >= count_ && piece_.endsParagraph;
         buildLine(start, lineBreak, indent, overhang, firstLine, lastLine);
         start = lineBreak.next;
@@ -203,13 +206,18 @@ void ParagraphFormatter::shiftForHangingTab() {
     if (margin >= 0) return;
     for (int t = 0; t < count_; ++t) {
         if (buf_.text[size_t(t)] != u'\t' || buf_.offset[size_t(t)] < 0) continue;
-        // The text after the tab starts at the hanging indent, as the later lines do.
+        // The text after the tab starts at the hanging indent, as the later lines do. The head
+        // (a list marker) ends there too, right-aligned: the tab grows to at most twice its
+        // width and the rest of the room goes before the head.
         const int32_t delta = -margin - buf_.ends[size_t(t)];
         if (delta <= 0) return;
-        buf_.ends[size_t(t)] += delta;
+        hangingTab_ = t;
+        const int32_t grow = std::min<int32_t>(delta, widthOf(t));
+        headShift_ = delta - grow;
+        buf_.ends[size_t(t)] += grow;
         for (int k = t + 1; k < count_; ++k) {
-            buf_.starts[size_t(k)] += delta;
-            buf_.ends[size_t(k)] += delta;
+            buf_.starts[size_t(k)] += grow;
+            buf_.ends[size_t(k)] += grow;
         }
         return;
     }
@@ -261,7 +269,8 @@ int ParagraphFormatter::hyphenWidth(int i) const {
 }
 
 ParagraphFormatter::LineBreak ParagraphFormatter::findBreak(int start, int indent,
-                                                            int leftOverhangWidth, int available) {
+                                                            int leftOverhangWidth, int available,
+                                                            bool hyphenAllowed) {
     const int32_t base = buf_.starts[size_t(start)];
     const int64_t limit = int64_t(available) - leftOverhangWidth;
     int normal = -1, ifNeeded = -1, hyphen = -1, lastFit = -1;
@@ -308,8 +317,9 @@ ParagraphFormatter::LineBreak ParagraphFormatter::findBreak(int start, int inden
     };
     int chosen = normal;
     if (ifNeeded > normal && unusedAfter(normal) * 100 > int64_t(available) * 3) chosen = ifNeeded;
-    if (chosen != count_ - 1 && unusedAfter(normal) * 100 > int64_t(available) * 5 &&
-        lastFit >= 0) {
+    if (!hyphenAllowed && chosen >= 0) hyphen = -1;
+    if ((hyphenAllowed || chosen < 0) && chosen != count_ - 1 &&
+        unusedAfter(normal) * 100 > int64_t(available) * 5 && lastFit >= 0) {
         const int found =
             hyphenationBreak(start, lastFit, chosen, indent,
                              int(std::clamp<int64_t>(limit + condensable, 0, 0xFFFF)));
@@ -353,7 +363,9 @@ int ParagraphFormatter::hyphenationBreak(int start, int lastFit, int chosen, int
     if (word.end - word.start < 4) word = GetWordBounds(window, windowLength, word.end - 1);
     word.start += start;
     word.end += start;
-    if (!(word.start < lastFit && word.end >= chosen && word.end - word.start > 3)) return -1;
+    if (!(word.start < lastFit && word.end >= chosen &&
+          word.end - word.start >= kMinHyphenatedWordLetters))
+        return -1;
     const int length = std::min(word.end - word.start, kMaxHyphenatedLetters);
     const int32_t wordStart = buf_.starts[size_t(word.start)];
     uint16_t widths[kMaxHyphenatedLetters];
@@ -362,11 +374,14 @@ int ParagraphFormatter::hyphenationBreak(int start, int lastFit, int chosen, int
     const int hyphen = item.font->getHyphenWidth();
     const int64_t before = int64_t(wordStart) - buf_.starts[size_t(start)] + indent;
     const uint16_t roomForWord = Saturate<uint16_t>(int64_t(room) - before);
-    if (!CurrentHyphMethod().hyphenate(text + word.start, length, widths,
-                                       buf_.flags.data() + word.start, Saturate<uint16_t>(hyphen),
-                                       roomForWord))
+    HyphMethod& method = item.hyph ? *item.hyph : CurrentHyphMethod();
+    if (!method.hyphenate(text + word.start, length, widths, buf_.flags.data() + word.start,
+                          Saturate<uint16_t>(hyphen), roomForWord))
         return -1;
-    for (int k = word.start + length - 1; k >= word.start; --k) {
+    // Whatever the method marks, a break leaves a few letters on each side.
+    const int firstBreak = word.start + kMinLettersBeforeHyphen - 1;
+    const int lastBreak = word.start + length - 1 - kMinLettersAfterHyphen;
+    for (int k = std::min(lastBreak, word.start + length - 1); k >= firstBreak; --k) {
         if (!(buf_.flags[size_t(k)] & CHAR_HYPH_WRAP_AFTER) || k <= start + 1) continue;
         if (before + widths[k - word.start] + hyphen <= room) return k;
     }
@@ -467,7 +482,8 @@ void ParagraphFormatter::buildLine(int start, const LineBreak& lineBreak, int in
             }
             int64_t minWidth = width;
             const uint8_t lastFlags = buf_.flags[size_t(wordEnd)];
-            if (lastFlags & CHAR_IS_SPACE) {
+            // The gap after a list marker keeps its width when the line is justified.
+            if ((lastFlags & CHAR_IS_SPACE) && wordEnd != hangingTab_) {
                 const unit16* t = buf_.text.data();
                 const bool endsWithTwoNbsp = wordEnd - wordStart >= 1 &&
                                              t[wordEnd] == kNoBreakSpace &&
@@ -508,7 +524,9 @@ void ParagraphFormatter::buildLine(int start, const LineBreak& lineBreak, int in
             }
             shift = std::clamp(shift, -128, 127);
             word.y = int8_t(shift);
-            addMetrics(textMetrics(item, shift));
+            // A raised or lowered word (a note reference, an index) takes the room it would
+            // take on the baseline: it does not make its line taller, so lines keep one spacing.
+            addMetrics(textMetrics(item, 0));
         }
         line.words.push_back(word);
         wordStart = i + 1;

@@ -47,7 +47,9 @@ private:
     void measureImage(int i, int32_t& total);
     void shiftForHangingTab();
     int availableWidth() const;
-    LineBreak findBreak(int start, int indent, int leftOverhang, int available);
+    // `hyphenAllowed`: false once kMaxHyphenatedLinesInARow lines in a row ended with a hyphen
+    // (a hyphen is then used only where the line has no other break).
+    LineBreak findBreak(int start, int indent, int leftOverhang, int available, bool hyphenAllowed);
     int hyphenationBreak(int start, int lastFit, int chosen, int indent, int room);
     void buildLine(int start, const LineBreak& lineBreak, int indent, int leftOverhang,
                    bool firstLine, bool lastLine);
@@ -70,4 +72,8 @@ private:
     ParagraphBuffers& buf_;
     int count_ = 0;
     bool hasLineFeed_ = false;
+    // With a hanging indent and a tab (a list marker): the tab's index and how far the head
+    // before it moves right, so that heads of different widths end at one place.
+    int hangingTab_ = -1;
+    int headShift_ = 0;
 };

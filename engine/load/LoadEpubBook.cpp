@@ -4,9 +4,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/StringConvert.h"
 #include "engine/css/CssImportSource.h"
+#include "engine/dom/PictureOnlyContent.h"
 #include "engine/dom/ldomDocument.h"
 #include "engine/graphics/KsImageSource.h"
 #include "engine/load/BookContentsPlacement.h"
+#include "engine/load/BookCoverImage.h"
 #include "engine/load/BookFileFacts.h"
 #include "engine/load/BookFonts.h"
 #include "engine/load/KsDocumentImport.h"
@@ -47,6 +49,24 @@ void SetCover(const EpubBook& book, ldomDocument& document) {
     }
     LogInfo("EPUB coverpage image is correct: %d x %d", image->GetWidth(), image->GetHeight());
     document.getProps()->writeText("doc.cover.file", path);
+}
+
+// A part that holds nothing but the cover picture (a converter's cover and title pages) would
+// show the picture again after the reader's own cover page: it is hidden.
+void HideCoverParts(ldomDocument& document, const std::vector<BookPart>& parts) {
+    string16 cover;
+    if (!document.getProps()->readText("doc.cover.file", cover) || cover.Empty()) return;
+    // Only where the reader shows the cover page itself.
+    if (!BookHasCover(document)) return;
+    const uint16_t hidden = document.getAttrNameIndex("hidden");
+    for (const BookPart& part : parts) {
+        ldomNode* fragment = document.getNodeById(part.fragmentId);
+        if (!HoldsOnlyPicture(fragment, cover)) continue;
+        LogDebug("EPUB part %s holds only the cover picture: not shown",
+                 Utf8ForLog(part.path).c_str());
+        fragment->setAttributeValue(0, hidden, string16("hidden"));
+        fragment->visitElements([](ldomNode* e) { e->setRenderMethod(RenderMethod::Invisible); });
+    }
 }
 
 // The fonts of the book: the @font-face rules of the manifest's stylesheets, then of each part's
@@ -95,6 +115,7 @@ bool LoadEpubBook(KsRef<KsStream> stream, ldomDocument& document, KsLoadingCallb
     import.beginParts(KsMergeWriter::Plain);
     const int merged = book.importParts(import);
     const bool finished = import.finish();
+    HideCoverParts(document, parts);
     LogDebug("EPUB: %d documents merged", merged);
     PlaceBookToc(document, book.readToc(import), parts);
     RegisterBookFonts(document, CollectFonts(book, document, parts));

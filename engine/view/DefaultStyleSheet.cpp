@@ -25,7 +25,6 @@ string8 DefaultStyleSheet() {
         "subtitle { text-align: center; text-indent: 0px; font-size: 150%; margin-top: 10px; "
         "margin-bottom: 10px }\n"
         "title { page-break-before: always; page-break-inside: avoid; page-break-after: avoid }\n"
-        "body { text-align: justify; text-indent: 2em }\n"
         "cite { margin-left: 30%; margin-right: 4%; text-align: justify; text-indent: 0px; "
         "margin-top: 20px; margin-bottom: 20px; font-family: Times New Roman, serif }\n"
         // A FictionBook citation is a block of its own; an HTML cite names a work inside a line.
@@ -39,7 +38,8 @@ string8 DefaultStyleSheet() {
         "text-align: left; background-color: #AAAAAA }\n"
         "body[name=\"notes\"] { font-size: 70% }\n"
         "body[name=\"notes\"] section[id] { text-align: left }\n"
-        "body[name=\"notes\"] section[id] title { display: block; text-align: left; font-size: "
+        // A note's number starts the first line of its text.
+        "body[name=\"notes\"] section[id] title { display: run-in; text-align: left; font-size: "
         "110%; font-weight: bold; page-break-before: auto; page-break-inside: auto; "
         "page-break-after: auto }\n"
         "body[name=\"notes\"] section[id] title p { text-align: left; display: inline }\n"
@@ -49,6 +49,9 @@ string8 DefaultStyleSheet() {
         "code { font-family: \"Courier New\", monospace }\n"
         // The head of an HTML book (its title, style and script texts) is no text of the book.
         "head { display: none }\n"
+        // Scripts, style sheets, templates and what the book marks hidden are no text of the
+        // book either (noscript is: the reader runs no scripts).
+        "script, style, template, [hidden] { display: none }\n"
         // HTML's phrase elements stay in their line (an element the engine does not know is a
         // block), with the look a browser gives them; a font's size 1-7 (or a step from 3) is a
         // share of the text size.
@@ -76,6 +79,11 @@ string8 DefaultStyleSheet() {
         // text; a nested list further in. (The HTML import turns a definition, dd, into a
         // paragraph of its list.)
         "ol { list-style-type: decimal }\n"
+        // Bullets go by the depth of unordered lists in one another: discs, then circles, then
+        // squares (a numbered list between them does not count).
+        "ul { list-style-type: disc }\n"
+        "ul ul { list-style-type: circle }\n"
+        "ul ul ul { list-style-type: square }\n"
         "ul, ol { margin-top: 0.5em; margin-bottom: 0.5em; margin-left: 1em }\n"
         "ul ul, ul ol, ol ul, ol ol { margin-top: 0em; margin-bottom: 0em }\n"
         "li { text-indent: 0px }\n"

@@ -8,7 +8,7 @@
 #include "engine/graphics/KsColorDrawBuf.h"
 #include "engine/graphics/KsFontManager.h"
 #include "engine/layout/FormattedText.h"
-#include "engine/view/BookCoverImage.h"
+#include "engine/load/BookCoverImage.h"
 #include "engine/view/KsDocView.h"
 
 namespace {

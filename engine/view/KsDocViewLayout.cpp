@@ -12,7 +12,7 @@
 #include "engine/layout/HyphDictionaries.h"
 #include "engine/load/DocFormat.h"
 #include "engine/streams/DeadlineTimer.h"
-#include "engine/view/BookCoverImage.h"
+#include "engine/load/BookCoverImage.h"
 #include "engine/view/KsDocView.h"
 #include "engine/view/StyleSheetPlaceholders.h"
 #include "engine/view/ViewSettingsKeys.h"

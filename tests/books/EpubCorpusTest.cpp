@@ -157,7 +157,9 @@ TEST(EpubCorpus, BooksOpenWithTheirMetadataTextAndContents) {
         const std::string textPath = CorpusDir() + "/expected/text/epub__" + book + ".txt";
         if (std::filesystem::exists(textPath)) {
             const auto reference = SplitWords(StraightQuotes(ReadFileBytes(textPath)));
-            const std::string ourText = DocumentBlockText(*document, HiddenText::Skip);
+            // The reference texts hold what a book marks hidden (an EPUB 3 page list), which the
+            // reader does not show; everything else the book hides is left out.
+            const std::string ourText = DocumentBlockText(*document, HiddenText::SkipStyled);
             const auto ours = SplitWords(StraightQuotes(ourText));
             const double ratio = InOrderWordRatio(reference, ours);
             words = reference.size();

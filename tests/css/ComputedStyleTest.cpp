@@ -151,7 +151,7 @@ TEST_F(ComputedStyle, InternalStylesCanBeSwitchedOff) {
     styles().setDocFlags(0);
     CapturedLog log;
     ldomNode* p = Build("<p style='text-align: right'>x</p>");
-    EXPECT_EQ(styles().getStyle(p)->textAlign, CssTextAlign::Left);
+    EXPECT_EQ(styles().getStyle(p)->textAlign, CssTextAlign::Justify);
     EXPECT_EQ(log.count("applyDocumentStyleSheet() : DOC_FLAG_ENABLE_INTERNAL_STYLES is disabled"),
               1);
     styles().setDocFlags(DOC_FLAG_ENABLE_INTERNAL_STYLES);

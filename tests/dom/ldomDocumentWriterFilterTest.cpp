@@ -33,8 +33,11 @@ TEST_P(HtmlAutoClose, BuildsTheExpectedTree) {
 
 const TreeCase kTreeCases[] = {
     {"ParagraphClosesParagraph", "<p>one<p>two", "<p>one</p>\n<p>two</p>\n"},
-    {"InnerListClosesTheOpenItem", "<ul><li>a<ul><li>b</ul></ul>",
-     "<ul>\n  <li>a</li>\n  <ul>\n    <li>b</li>\n  </ul>\n</ul>\n"},
+    {"InnerListStaysInsideTheOpenItem", "<ul><li>a<ul><li>b<li>c</ul><li>d</ul>",
+     "<ul>\n  <li>\n    \"a\"\n    <ul>\n      <li>b</li>\n      <li>c</li>\n    </ul>\n  "
+     "</li>\n  <li>d</li>\n</ul>\n"},
+    {"ListClosesTheOpenParagraph", "<ol><li><p>a<ul><li>b</ul></ol>",
+     "<ol>\n  <li>\n    <p>a</p>\n    <ul>\n      <li>b</li>\n    </ul>\n  </li>\n</ol>\n"},
     {"ItemClosesItem", "<ol><li>a<li>b</ol>", "<ol>\n  <li>a</li>\n  <li>b</li>\n</ol>\n"},
     {"ImageIsClosedBeforeText", "<p><img src='x.png'>caption</p>",
      "<p>\n  <img src=\"x.png\"/>\n  \"caption\"\n</p>\n"},

@@ -43,8 +43,9 @@ const GoldenCase kCases[] = {
     {"indent", "a first-line indent of 40 pixels", 300, DumpWords::No,
      [](FormattedText& t, TestFonts& f) { AddText(t, f.serif, kAlice, SRC_ALIGN_JUSTIFY, 40); }},
     {"hanging-indent-tab",
-     "a hanging indent of 40 with a tab after the marker: the text after the tab and every later "
-     "line start at 40",
+     "a hanging indent of 40 with a tab after the marker: the marker moves right to end at the "
+     "indent (its tab at most twice as wide), the text after the tab and every later line start "
+     "at 40",
      300, DumpWords::Yes,
      [](FormattedText& t, TestFonts& f) {
          AddText(t, f.serif, "1.\tAlice was beginning to get very tired of sitting by her sister.",

@@ -22,6 +22,9 @@ const CliCase kCases[] = {
      "nested-blocks.layout"},
     {"ordered, unordered and nested lists with their markers", "layout FILE --width 400",
      "lists.html", "lists.layout"},
+    {"list markers by list-style-type and nesting, ending at one place; a nested list inside "
+     "its item",
+     "layout FILE --width 400", "list-markers.html", "list-markers.layout"},
     {"definition lists and quotations set in from the text", "layout FILE --width 400",
      "definitions.html", "definitions.layout"},
     {"adjoining vertical margins collapse: siblings, parent and first child, through an empty "
@@ -39,6 +42,23 @@ const CliCase kCases[] = {
     {"headings larger the higher their rank, unindented, with space around them",
      "layout FILE --width 400", "headings.html", "headings.layout"},
     {"an empty document", "layout FILE --width 400", "empty.html", "empty.layout"},
+    {"scripts, style sheets, templates, hidden elements and display: none are not shown; "
+     "noscript is",
+     "layout FILE --width 400", "hidden.html", "hidden.layout"},
+    {"verse lines in plain blocks are set ragged and unindented; paragraphs justified and "
+     "indented unless the book's style says otherwise",
+     "layout FILE --width 400", "verse.html", "verse.layout"},
+    {"headings set ragged unless the book justifies them, at most 2.5 times the text size "
+     "unless the book sizes them; a block all in large type is a heading",
+     "layout FILE --width 400", "heading-set.html", "heading-set.layout"},
+    {"a heading goes to the next page with the text after it",
+     "pages FILE --size 400x480 --text", "heading-set.html", "heading-set.pages"},
+    {"hyphenation: at most two hyphenated lines in a row, words of 7 letters or more, the "
+     "language of the element's lang (a Russian quotation in English text; a lang without a "
+     "dictionary is not hyphenated)",
+     "pages FILE --size 300x800 --text", "hyphenation.html", "hyphenation.pages"},
+    {"the pages' text holds no script", "pages FILE --size 400x300 --text", "hidden.html",
+     "hidden.pages"},
     {"footnotes under the pages that link them", "pages FILE --size 400x150 --text", "notes.fb2",
      "notes.pages"},
     {"page breaks before and after", "pages FILE --size 400x800 --text", "page-break.html",

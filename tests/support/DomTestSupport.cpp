@@ -176,6 +176,7 @@ std::string ChildrenTreeText(ldomDocument& document, const char* elementName) {
 
 std::string DocumentBlockText(ldomDocument& document, HiddenText hidden) {
     std::string text;
+    const uint16_t hiddenId = document.findAttrNameIndex(u"hidden");
     ldomPathPosition cursor(ldomPosition(document.getRootNode(), -1));
     for (bool more = cursor.nextNode(); more;) {
         const ldomNode* node = cursor.getNode();
@@ -185,7 +186,9 @@ std::string DocumentBlockText(ldomDocument& document, HiddenText hidden) {
             continue;
         }
         const CssDisplay display = document.nodeDisplay(node);
-        if (hidden == HiddenText::Skip && display == CssDisplay::None) {
+        const bool markedHidden = hidden == HiddenText::SkipStyled && hiddenId != 0 &&
+                                  node->hasAttr(kAnyNamespace, hiddenId);
+        if (hidden != HiddenText::Keep && display == CssDisplay::None && !markedHidden) {
             more = cursor.nextAfterSubtree();
             continue;
         }

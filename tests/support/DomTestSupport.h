@@ -36,8 +36,9 @@ std::string ChildrenTreeText(ldomDocument& document, const char* elementName);
 // The text of a document's tree, a line break at every block and line break element. Without
 // computed styles, elements the name tables do not know (such as MOBI's "font") are taken as
 // inline, as HTML has them. HiddenText::Skip leaves out elements whose display is none (with
-// computed styles: what the book's stylesheets hide).
-enum class HiddenText { Keep, Skip };
+// computed styles: what the book's stylesheets hide); SkipStyled keeps those of them that carry
+// the hidden attribute (reference texts made by other tools hold EPUB 3 page lists so marked).
+enum class HiddenText { Keep, Skip, SkipStyled };
 std::string DocumentBlockText(ldomDocument& document, HiddenText hidden = HiddenText::Keep);
 
 // The view's one import path over a scratch document: the parser a book container asks to read

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/dom/ldomDocument.h"
-#include "engine/view/BookCoverImage.h"
+#include "engine/load/BookCoverImage.h"
 #include "engine/view/KsDocView.h"
 #include "tests/support/FontTestSupport.h"
 #include "tests/support/ImageFixtures.h"

@@ -87,6 +87,18 @@ const ScreenCase kScreens[] = {
     {"headings bold and larger than the text, the first at the top of the page",
      "tests/layout/data/headings.html", 480, 600, KsViewMode::Pages, 0, Then::Nothing, "",
      "headings-page.png"},
+    {"scripts, templates and hidden elements leave no trace on the page",
+     "tests/layout/data/hidden.html", 360, 300, KsViewMode::Pages, 0, Then::Nothing, "",
+     "hidden-page.png"},
+    {"verse lines ragged beside justified, indented paragraphs", "tests/layout/data/verse.html",
+     360, 480, KsViewMode::Pages, 0, Then::Nothing, "", "verse-page.png"},
+    {"list markers aligned, nested lists set in", "tests/layout/data/list-markers.html", 360,
+     640, KsViewMode::Pages, 0, Then::Nothing, "", "list-markers-page.png"},
+    {"headings ragged, unhyphenated and not oversized", "tests/layout/data/heading-set.html", 480,
+     640, KsViewMode::Pages, 0, Then::Nothing, "", "heading-set-page.png"},
+    {"hyphenated lines in the language of each element, never more than two in a row",
+     "tests/layout/data/hyphenation.html", 300, 800, KsViewMode::Pages, 0, Then::Nothing, "",
+     "hyphenation-page.png"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ViewScreens, testing::ValuesIn(kScreens),

@@ -276,6 +276,62 @@ TEST(EpubLoading, ACoverPictureTooSmallToBeOneMakesNoCoverPage) {
     }
 }
 
+// A converter's book: a cover page and a title page that hold only the cover picture (as an img
+// and as an SVG image), a chapter that shows it beside its text, and a page of another picture.
+std::string ConvertedCoverBook(int coverSide) {
+    EpubPackageRecipe package;
+    package.metadata = "<dc:title>Covers</dc:title><dc:language>en</dc:language>"
+                       "<dc:identifier id=\"bookid\">urn:uuid:1</dc:identifier>"
+                       "<meta name=\"cover\" content=\"pic\"/>";
+    package.manifest = {{"cover", "cover.xhtml", kXhtml, ""},
+                        {"title", "titlepage.xhtml", kXhtml, ""},
+                        {"ch1", "ch1.xhtml", kXhtml, ""},
+                        {"other", "other.xhtml", kXhtml, ""},
+                        {"pic", "Images/pic.png", "image/png", ""},
+                        {"pic2", "Images/other.png", "image/png", ""}};
+    package.spine = {"cover", "title", "ch1", "other"};
+    EpubRecipe recipe;
+    recipe.files = {
+        {"OEBPS/content.opf", MakePackage(package)},
+        {"OEBPS/cover.xhtml", MakeXhtml("Cover", "<div><img src=\"Images/pic.png\"/></div> ")},
+        {"OEBPS/titlepage.xhtml",
+         MakeXhtml("Title", "<div><svg xmlns=\"http://www.w3.org/2000/svg\" "
+                            "xmlns:xlink=\"http://www.w3.org/1999/xlink\"><image width=\"40\" "
+                            "height=\"40\" xlink:href=\"Images/pic.png\"/></svg></div>")},
+        {"OEBPS/ch1.xhtml",
+         MakeXhtml("One", "<h1>One</h1><p><img src=\"Images/pic.png\"/> Text by it.</p>")},
+        {"OEBPS/other.xhtml", MakeXhtml("Other", "<p><img src=\"Images/other.png\"/></p>")},
+        {"OEBPS/Images/pic.png", GreySquarePng(coverSide)},
+        {"OEBPS/Images/other.png", GreySquarePng(40)}};
+    return MakeEpub(recipe);
+}
+
+TEST(EpubLoading, PartsHoldingOnlyTheCoverPictureAreNotShownAfterTheCoverPage) {
+    ScopedFontManager fonts(AllShippedFonts());
+    const struct {
+        int coverSide;
+        bool hidden;  // the reader shows a cover page, so the cover parts are not shown again
+    } cases[] = {{40, true}, {8, false}};
+    for (const auto& c : cases) {
+        Opened book = Open(ConvertedCoverBook(c.coverSide));
+        ASSERT_TRUE(book.loaded);
+        book.view->Resize(480, 640);
+        ASSERT_GT(book.view->pageTotal(), 0);
+        EXPECT_EQ(Prop(*book.view, "doc.cover.file"), "OEBPS/Images/pic.png");
+        const RenderMethod gone = RenderMethod::Invisible;
+        for (const char* part : {"_doc_fragment_0", "_doc_fragment_1"}) {
+            ldomNode* fragment = book.doc().getNodeById(U16(part));
+            ASSERT_TRUE(fragment) << part;
+            EXPECT_EQ(fragment->renderMethod() == gone, c.hidden) << part << " " << c.coverSide;
+        }
+        // The chapter that shows the picture beside its text and the page of another picture stay.
+        for (const char* part : {"_doc_fragment_2", "_doc_fragment_3"})
+            EXPECT_NE(book.doc().getNodeById(U16(part))->renderMethod(), gone) << part;
+        // The cover parts are hidden exactly when the reader shows its own cover page.
+        EXPECT_EQ(book.view->getPageList()[0].type == KsPageType::Cover, c.hidden);
+    }
+}
+
 struct ZipBookCase {
     const char* what;
     Files files;

@@ -1,4 +1,4 @@
-#include "engine/view/BookCoverImage.h"
+#include "engine/load/BookCoverImage.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/StringConvert.h"
