@@ -17,7 +17,7 @@ measure() { /usr/bin/time -f "%e s, %M KB peak" "$@" 2>&1 >/dev/null | tail -1; 
 
 describe() {
     local text pages
-    text=$("$build"/tools/quillet-cli text "$1" | wc -c)
+    text=$("$build"/tools/quillet-cli text --raw "$1" | wc -c)
     pages=$("$build"/tools/quillet-cli pages "$1" --size "$size" | wc -l)
     echo "$(basename "$1"): $(stat -c %s "$1") bytes, text $text bytes, $pages pages at $size"
 }

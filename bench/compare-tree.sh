@@ -11,7 +11,7 @@ markup=$(mktemp --suffix=.html)
 trap 'rm -f "$markup"' EXIT
 # MOBI markup names no charset (the MOBI header does): tell libxml2 and the format check.
 { printf '<meta http-equiv="Content-Type" content="text/html; charset=utf-8">'
-  "$build"/tools/quillet-cli text "$book"; } > "$markup"
+  "$build"/tools/quillet-cli text --raw "$book"; } > "$markup"
 size=$(stat -c %s "$markup")
 echo "markup: $size bytes"
 echo "== quillet: HTML bytes -> finished tree (in memory)"

@@ -19,6 +19,7 @@
 #include "engine/graphics/KsGrayDrawBuf.h"
 #include "engine/layout/FormattedText.h"
 #include "engine/layout/HyphDictionaries.h"
+#include "fuzz/FuzzFonts.h"
 
 namespace {
 
@@ -54,13 +55,9 @@ KsRef<KsFont> FontFor(int index, int size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 8) return 0;
-    // The unit tests replaying inputs may have closed the manager in between.
-    if (!GetFontManager()) {
-        if (!CreateFontManager(string8(QUILLET_SOURCE_DIR "/fonts"))) return 0;
-        for (const char* file : {"DejaVuSerif.ttf", "DejaVuSans.ttf",
-                                 "LiberationSerif-BoldItalic.ttf", "DejaVuSansMono.ttf"})
-            (void)GetFontManager()->RegisterFont(file);
-    }
+    if (!InstallShippedFonts({"DejaVuSerif.ttf", "DejaVuSans.ttf", "LiberationSerif-BoldItalic.ttf",
+                              "DejaVuSansMono.ttf"}))
+        return 0;
     const int width = int16_t(data[0] | (data[1] << 8));
     const int fontSize = 6 + data[2] % 90;
     const uint32_t firstFlags = uint32_t(data[3]) | (uint32_t(data[4]) << 8) | SRC_OWN_TEXT;

@@ -11,6 +11,7 @@
 #include "engine/dom/ldomDocument.h"
 #include "engine/graphics/KsColorDrawBuf.h"
 #include "engine/graphics/KsFontManager.h"
+#include "fuzz/FuzzFonts.h"
 #include "engine/layout/DocumentRender.h"
 #include "engine/layout/DrawDocument.h"
 #include "engine/layout/KsPageListCheck.h"
@@ -28,12 +29,8 @@ const PageSize kSizes[] = {{600, 800}, {1920, 1080}, {120, 90}, {1, 1}, {37, 300
 const int kFontSizes[] = {8, 16, 24, 72};
 
 bool InstallFonts() {
-    if (GetFontManager()) return true;
-    if (!CreateFontManager(string8(QUILLET_SOURCE_DIR "/fonts"))) return false;
-    for (const char* file : {"DejaVuSans.ttf", "DejaVuSerif.ttf", "DejaVuSansMono.ttf",
-                             "LiberationSerif-Italic.ttf", "DejaVuSans-Bold.ttf"})
-        GetFontManager()->RegisterFont(string8(file));
-    return true;
+    return InstallShippedFonts({"DejaVuSans.ttf", "DejaVuSerif.ttf", "DejaVuSansMono.ttf",
+                             "LiberationSerif-Italic.ttf", "DejaVuSans-Bold.ttf"});
 }
 
 }  // namespace

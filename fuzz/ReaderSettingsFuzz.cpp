@@ -10,6 +10,7 @@
 
 #include "engine/core/TnPropContainer.h"
 #include "engine/graphics/KsFontManager.h"
+#include "fuzz/FuzzFonts.h"
 #include "engine/streams/KsMemoryStream.h"
 #include "engine/view/DocViewCommands.h"
 #include "engine/view/KsDocView.h"
@@ -20,11 +21,7 @@ namespace {
 constexpr size_t kMaxInputBytes = 4096;
 
 bool InstallFonts() {
-    if (GetFontManager()) return true;
-    if (!CreateFontManager(string8(QUILLET_SOURCE_DIR "/fonts"))) return false;
-    for (const char* file : {"DejaVuSans.ttf", "DejaVuSerif.ttf", "LiberationSerif-Regular.ttf"})
-        GetFontManager()->RegisterFont(string8(file));
-    return true;
+    return InstallShippedFonts({"DejaVuSans.ttf", "DejaVuSerif.ttf", "LiberationSerif-Regular.ttf"});
 }
 
 const char kBook[] =

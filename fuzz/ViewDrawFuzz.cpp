@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/graphics/KsFontManager.h"
+#include "fuzz/FuzzFonts.h"
 #include "engine/streams/KsMemoryStream.h"
 #include "engine/view/DocViewCommands.h"
 #include "engine/view/KsDocView.h"
@@ -23,12 +24,8 @@ struct ViewSize {
 const ViewSize kSizes[] = {{600, 800}, {1000, 700}, {80, 80}, {3200, 100}, {90, 2999}, {1, 1}};
 
 bool InstallFonts() {
-    if (GetFontManager()) return true;
-    if (!CreateFontManager(string8(QUILLET_SOURCE_DIR "/fonts"))) return false;
-    for (const char* file : {"DejaVuSans.ttf", "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf",
-                             "LiberationSerif-Italic.ttf", "DejaVuSans-Bold.ttf"})
-        GetFontManager()->RegisterFont(string8(file));
-    return true;
+    return InstallShippedFonts({"DejaVuSans.ttf", "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf",
+                             "LiberationSerif-Italic.ttf", "DejaVuSans-Bold.ttf"});
 }
 
 int Clamped(int side) {

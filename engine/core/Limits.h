@@ -156,6 +156,21 @@ constexpr uint32_t kMaxRtfPictureBytes = 32u * 1024 * 1024;
 constexpr int kMaxRtfFonts = 4096;
 // Units of the title or author text kept from the information group.
 constexpr int kMaxRtfInfoUnits = 1024;
+// Paragraph styles of the style sheet kept; later entries are ignored.
+constexpr int kMaxRtfStyles = 4096;
+// Steps followed up a style's \sbasedon chain for its heading level (a style based on itself,
+// or a loop of styles, ends there).
+constexpr int kMaxRtfStyleChain = 16;
+// Heading levels (nested sections) and list levels (nested lists) an RTF document may have;
+// deeper ones count as the deepest.
+constexpr int kMaxRtfHeadingLevel = 9;
+constexpr int kMaxRtfListLevels = 9;
+// List definitions of the list table, and list overrides, kept; later entries are ignored.
+constexpr int kMaxRtfLists = 1024;
+// Text of all footnotes and endnotes kept (UTF-16 units); notes beyond it are dropped (logged).
+constexpr int kMaxRtfNoteUnits = 4 * 1024 * 1024;
+// Side of the placeholder drawn for a metafile picture, in pixels.
+constexpr int kMaxRtfPlaceholderPixels = 2048;
 
 // --- Images --------------------------------------------------------------------------------
 // Largest width or height of a decoded image, and largest pixel count; checked against the

@@ -122,6 +122,10 @@ constexpr WindowsCodePage kWindowsCodePages[] = {
     {1255, kCodePageWindows1255, "cp1255"},
     {1256, kCodePageWindows1256, "cp1256"},
     {1257, kCodePageWindows1257, "cp1257"},
+    {874, kCodePageWindows874, "cp874"},
+    // Vietnamese text in windows-1258 writes most tone marks as combining characters after
+    // their letter; they stay so (the fonts compose them).
+    {1258, kCodePageWindows1258, "cp1258"},
     {932, nullptr, "cp932"},
     {936, nullptr, "cp936"},
     {949, nullptr, "cp949"},

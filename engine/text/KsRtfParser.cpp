@@ -9,9 +9,12 @@
 #include "engine/text/CodePages.h"
 #include "engine/text/Fb2AuthorWriter.h"
 #include "engine/text/KsRtfDefDestination.h"
+#include "engine/text/KsRtfDefinitionDestinations.h"
 #include "engine/text/KsRtfInfoDestination.h"
+#include "engine/text/KsRtfNoteDestination.h"
 #include "engine/text/KsRtfPictDestination.h"
 #include "engine/text/KsXMLParserCallback.h"
+#include "engine/text/RtfEventRecorder.h"
 
 namespace {
 
@@ -57,10 +60,32 @@ bool ShapesTextRun(RtfProperty property) {
         case RtfProperty::Alignment:
         case RtfProperty::InTable:
         case RtfProperty::PictureType:
+        // The style sheet reads an entry's properties, and a paragraph's heading level and list
+        // item are read at its first text.
+        case RtfProperty::Style:
+        case RtfProperty::OutlineLevel:
+        case RtfProperty::StyleBasedOn:
+        case RtfProperty::StyleKind:
+        case RtfProperty::ListOverride:
+        case RtfProperty::ListLevel:
             return true;
         default:
             return false;
     }
+}
+
+// The stored value of a property word's parameter: outline levels and base styles are kept plus
+// one, so that 0 means "none".
+int StoredPropertyValue(RtfProperty property, int parameter) {
+    if (property != RtfProperty::OutlineLevel && property != RtfProperty::StyleBasedOn)
+        return parameter;
+    return parameter >= 0 && parameter < INT32_MAX ? parameter + 1 : 0;
+}
+
+string16 NoteId(const char* prefix, int number) {
+    string16 id(prefix);
+    id.AppendDecimal(number);
+    return id;
 }
 
 }  // namespace
@@ -68,7 +93,7 @@ bool ShapesTextRun(RtfProperty property) {
 KsRtfParser::KsRtfParser(KsRef<KsStream> stream, KsXMLParserCallback* callback)
     : KsFileParserBase(std::move(stream)),
       callback_(callback),
-      destination_(std::make_unique<KsRtfDefDestination>(*this)) {
+      destination_(std::make_unique<KsRtfDefDestination>(*this, callback, RtfTextMode::Document)) {
     for (int& value : props_)
         value = 0;
     props_[static_cast<int>(RtfProperty::FallbackCount)] = 1;
@@ -148,6 +173,8 @@ bool KsRtfParser::Parse() {
     BeginBody();
     destination_->OnAction(RtfAction::DocumentEnd);
     callback_->OnTagClose(u"", u"body");
+    WriteEndnotes();
+    WriteFootnotes();
     callback_->OnTagClose(u"", u"FictionBook");
     callback_->OnStop();
     text_.reset();
@@ -311,7 +338,7 @@ void KsRtfParser::Dispatch(const char* name, int length, bool hasParameter, int 
         case RtfWordKind::Character:
             if (word->value == kRtfParagraphEnd) {
                 FlushText();
-                destination_->OnAction(RtfAction::ParagraphEnd);
+                EndParagraph();
             } else if (skipCount_ > 0) {
                 // The fallback of a \u character may be a character word (\emdash after
                 // \u8212): it is skipped like a plain character.
@@ -321,9 +348,28 @@ void KsRtfParser::Dispatch(const char* name, int length, bool hasParameter, int 
                 AppendUnit(static_cast<unit16>(word->value));
             }
             break;
-        case RtfWordKind::Property:
-            SetProperty(static_cast<RtfProperty>(word->value),
-                        hasParameter ? parameter : word->defaultParameter);
+        case RtfWordKind::Property: {
+            const RtfProperty property = static_cast<RtfProperty>(word->value);
+            SetProperty(property, StoredPropertyValue(
+                                      property, hasParameter ? parameter : word->defaultParameter));
+            break;
+        }
+        case RtfWordKind::FixedProperty:
+            SetProperty(static_cast<RtfProperty>(word->value), word->defaultParameter);
+            break;
+        case RtfWordKind::Structure: {
+            const RtfStructureWord which = static_cast<RtfStructureWord>(word->value);
+            const int value = hasParameter ? parameter : word->defaultParameter;
+            // \ls is a paragraph property too.
+            if (which == RtfStructureWord::OverrideNumber)
+                SetProperty(RtfProperty::ListOverride, value);
+            destination_->OnStructure(which, value);
+            break;
+        }
+        case RtfWordKind::PageBreak:
+            FlushText();
+            hasListMarker_ = false;
+            destination_->OnAction(RtfAction::PageBreak);
             break;
         case RtfWordKind::Destination:
             FlushText();
@@ -374,9 +420,9 @@ void KsRtfParser::DispatchDestination(RtfDestinationKind kind, int value) {
             PushDestination(std::make_unique<KsRtfNullDestination>(*this));
             break;
         case RtfDestinationKind::Picture:
-            // Only the document's own text shows pictures; elsewhere (inside another picture,
-            // the information group) their bytes are not even collected.
-            if (current == RtfDestinationKind::Document)
+            // Only the document's own text and its notes show pictures; elsewhere (inside
+            // another picture, the information group) their bytes are not even collected.
+            if (current == RtfDestinationKind::Document || current == RtfDestinationKind::Note)
                 PushDestination(std::make_unique<KsRtfPictDestination>(*this));
             else
                 PushDestination(std::make_unique<KsRtfNullDestination>(*this));
@@ -389,6 +435,30 @@ void KsRtfParser::DispatchDestination(RtfDestinationKind kind, int value) {
             if (current == RtfDestinationKind::Info)
                 PushDestination(std::make_unique<KsRtfInfoFieldDestination>(
                     *this, static_cast<RtfInfoField>(value)));
+            break;
+        case RtfDestinationKind::StyleSheet:
+            PushDestination(std::make_unique<KsRtfStyleSheetDestination>(*this));
+            break;
+        case RtfDestinationKind::ListTable:
+            PushDestination(std::make_unique<KsRtfListTableDestination>(*this));
+            break;
+        case RtfDestinationKind::ListOverrideTable:
+            PushDestination(std::make_unique<KsRtfListOverrideTableDestination>(*this));
+            break;
+        case RtfDestinationKind::ListText:
+            PushDestination(std::make_unique<KsRtfListTextDestination>(*this));
+            break;
+        case RtfDestinationKind::Numbering:
+            PushDestination(std::make_unique<KsRtfNumberingDestination>(*this));
+            break;
+        case RtfDestinationKind::Note:
+            // Only the document's own text has notes; a note inside a note (or a header) is
+            // dropped.
+            if (current == RtfDestinationKind::Document)
+                PushDestination(
+                    std::make_unique<KsRtfNoteDestination>(*this, kMaxRtfNoteUnits - noteUnits_));
+            else
+                PushDestination(std::make_unique<KsRtfNullDestination>(*this));
             break;
         case RtfDestinationKind::IgnoreOn:
             SetProperty(RtfProperty::IgnoreText, 1);
@@ -405,9 +475,108 @@ void KsRtfParser::DispatchDestination(RtfDestinationKind kind, int value) {
 void KsRtfParser::ResetParagraphProperties() {
     for (RtfProperty property :
          {RtfProperty::Bold, RtfProperty::Italic, RtfProperty::Subscript, RtfProperty::Superscript,
-          RtfProperty::InTable, RtfProperty::Alignment})
+          RtfProperty::InTable, RtfProperty::Alignment, RtfProperty::Style,
+          RtfProperty::OutlineLevel, RtfProperty::ListOverride, RtfProperty::ListLevel})
         SetProperty(property, 0);
     SetProperty(RtfProperty::Language, GetProperty(RtfProperty::DefaultLanguage));
+    // The \pn numbering of the text ends here (a \pard inside a marker or note group does not
+    // end it).
+    if (destination_->kind() == RtfDestinationKind::Document) numbering_ = RtfNumbering();
+}
+
+void KsRtfParser::EndParagraph() {
+    hasListMarker_ = false;
+    destination_->OnAction(RtfAction::ParagraphEnd);
+}
+
+int KsRtfParser::ParagraphHeadingLevel() const {
+    const int own = HeadingLevelOfOutline(GetProperty(RtfProperty::OutlineLevel));
+    return own > 0 ? own : styleSheet_.HeadingLevel(GetProperty(RtfProperty::Style));
+}
+
+RtfListItem KsRtfParser::TakeListItem() {
+    RtfListItem item;
+    const int override = GetProperty(RtfProperty::ListOverride);
+    if (override > 0) {
+        item = listTable_.ItemOf(override, GetProperty(RtfProperty::ListLevel));
+    } else if (numbering_.active) {
+        item.isItem = true;
+        item.level = numbering_.level < 0                   ? 0
+                     : numbering_.level < kMaxRtfListLevels ? numbering_.level
+                                                            : kMaxRtfListLevels - 1;
+        item.format = numbering_.bullet ? RTF_NUMBER_BULLET : numbering_.format;
+        item.start = numbering_.start;
+        item.list = -1;
+    } else if (hasListMarker_) {
+        item = GuessListItem(listMarker_);
+    }
+    if (hasListMarker_) item.marker = listMarker_;
+    hasListMarker_ = false;
+    listMarker_.Clear();
+    return item;
+}
+
+void KsRtfParser::SetListMarker(const string16& marker) {
+    listMarker_ = marker;
+    hasListMarker_ = true;
+}
+
+void KsRtfParser::AddNote(bool endnote, std::unique_ptr<RtfEventRecorder> events) {
+    // Every note costs its link and elements besides its text, so that empty notes are bounded
+    // too.
+    constexpr int kNoteOverheadUnits = 64;
+    if (!events || events->overflowed() ||
+        events->usedUnits() + kNoteOverheadUnits > kMaxRtfNoteUnits - noteUnits_) {
+        if (!notesDroppedLogged_)
+            LogWarn("RTF: notes beyond %d units of text dropped", kMaxRtfNoteUnits);
+        notesDroppedLogged_ = true;
+        return;
+    }
+    noteUnits_ += events->usedUnits() + kNoteOverheadUnits;
+    std::vector<Note>& notes = endnote ? endnotes_ : footnotes_;
+    const int number = static_cast<int>(notes.size()) + 1;
+    notes.push_back({number, std::move(events)});
+    const string16 label = string16::FormatInt(number);
+    destination_->OnNoteReference(NoteId(endnote ? "e" : "n", number), label, !endnote);
+}
+
+void KsRtfParser::WriteEndnotes() {
+    // After the text, on a page of their own; each starts with its number.
+    if (endnotes_.empty()) return;
+    callback_->OnBareTagOpen(u"", u"body");
+    callback_->OnEmptyTag(u"", u"pagebreak");
+    for (const Note& note : endnotes_) {
+        const string16 id = NoteId("e", note.number);
+        callback_->OnTagOpen(u"", u"section");
+        callback_->OnAttribute(u"", u"id", id.CStr());
+        callback_->OnTagBody();
+        note.events->Replay(callback_, string16::FormatInt(note.number));
+        callback_->OnTagClose(u"", u"section");
+    }
+    callback_->OnTagClose(u"", u"body");
+}
+
+void KsRtfParser::WriteFootnotes() {
+    // As FictionBook keeps its notes: a body named "notes" of sections titled with the number.
+    if (footnotes_.empty()) return;
+    callback_->OnTagOpen(u"", u"body");
+    callback_->OnAttribute(u"", u"name", u"notes");
+    callback_->OnTagBody();
+    for (const Note& note : footnotes_) {
+        const string16 id = NoteId("n", note.number);
+        const string16 label = string16::FormatInt(note.number);
+        callback_->OnTagOpen(u"", u"section");
+        callback_->OnAttribute(u"", u"id", id.CStr());
+        callback_->OnTagBody();
+        callback_->OnBareTagOpen(u"", u"title");
+        callback_->OnBareTagOpen(u"", u"p");
+        callback_->OnText(label.CStr(), label.Length(), 0);
+        callback_->OnTagClose(u"", u"p");
+        callback_->OnTagClose(u"", u"title");
+        note.events->Replay(callback_, string16());
+        callback_->OnTagClose(u"", u"section");
+    }
+    callback_->OnTagClose(u"", u"body");
 }
 
 void KsRtfParser::OnCharacterByte(uint8_t byte) {
@@ -426,7 +595,7 @@ void KsRtfParser::OnCharacterByte(uint8_t byte) {
 void KsRtfParser::AppendUnit(unit16 unit) {
     if (unit == kRtfParagraphEnd) {
         FlushText();
-        destination_->OnAction(RtfAction::ParagraphEnd);
+        EndParagraph();
         return;
     }
     // U+0000 would cut the text short; other control characters (tab and line feed aside)
@@ -540,7 +709,7 @@ int KsRtfParser::EffectiveCodePage() const {
     if (GetProperty(RtfProperty::CodePage) > 0) return GetProperty(RtfProperty::CodePage);
     int language = GetProperty(RtfProperty::Language);
     if (!IsLanguage(language)) language = GetProperty(RtfProperty::DefaultLanguage);
-    if (IsLanguage(language)) return LcidToCodePage(language);
+    if (IsLanguage(language)) return RtfLanguageCodePage(language);
     return 1252;
 }
 

@@ -10,15 +10,20 @@
 #include "engine/text/KsRtfDestination.h"
 #include "engine/text/RtfByteDecoder.h"
 #include "engine/text/RtfControlWords.h"
+#include "engine/text/RtfListTable.h"
+#include "engine/text/RtfStyleSheet.h"
 
 class KsXMLParserCallback;
+class RtfEventRecorder;
 
 // The Rich Text Format reader. It tokenizes the bytes into groups, control words and text, keeps
 // the character and paragraph properties of every group (restored when the group ends) and sends
 // the decoded text, in runs of uniform properties, to the destination of the group in force (see
 // KsRtfDestination). The events form an FB2-shaped document: a description whose title and
 // authors come from the document information (else the title is the file name), and a body of
-// sections, titles, paragraphs, tables and pictures.
+// sections (nested by the heading levels of the style sheet), titles, paragraphs, lists, tables and
+// pictures; footnotes go into a second body of notes, endnotes into a body of their own after
+// the text.
 //
 // Text decoding: \uN characters (skipping their fallback characters), and 8-bit characters in the
 // code page of the font in use (from the font table's \fcharset), else of \ansicpg, else of the
@@ -50,6 +55,20 @@ public:
     // The code page 8-bit characters are read in at this point of the parse.
     int EffectiveCodePage() const;
 
+    RtfStyleSheet& styleSheet() { return styleSheet_; }
+    RtfListTable& listTable() { return listTable_; }
+    // The heading level of the paragraph being read (its own outline level, else its style's),
+    // or 0.
+    int ParagraphHeadingLevel() const;
+    // The list item the paragraph being read is (by \ls, else \pn numbering, else a marker
+    // text); the marker text is used up.
+    RtfListItem TakeListItem();
+    void SetListMarker(const string16& marker);
+    void SetNumbering(const RtfNumbering& numbering) { numbering_ = numbering; }
+    // Files a note read from the document's text and gives the destination in force its link.
+    // A note that did not fit in the bound (its recorder overflowed) is dropped.
+    void AddNote(bool endnote, std::unique_ptr<RtfEventRecorder> events);
+
 private:
     enum class UndoKind : uint8_t { GroupMark, Property, Destination };
     struct UndoEntry {
@@ -76,6 +95,10 @@ private:
     void Dispatch(const char* name, int length, bool hasParameter, int parameter, bool ignorable);
     void DispatchDestination(RtfDestinationKind kind, int value);
     void ResetParagraphProperties();
+    void EndParagraph();
+    // The note bodies after the document's text.
+    void WriteEndnotes();
+    void WriteFootnotes();
 
     // A plain or escaped 8-bit character of the text.
     void OnCharacterByte(uint8_t byte);
@@ -122,4 +145,19 @@ private:
     int pictureCount_ = 0;
     bool readFailed_ = false;
     bool stackFullLogged_ = false;
+
+    RtfStyleSheet styleSheet_;
+    RtfListTable listTable_;
+    RtfNumbering numbering_;
+    string16 listMarker_;
+    bool hasListMarker_ = false;
+
+    struct Note {
+        int number;
+        std::unique_ptr<RtfEventRecorder> events;
+    };
+    std::vector<Note> footnotes_;
+    std::vector<Note> endnotes_;
+    int noteUnits_ = 0;  // text units the notes filed so far hold
+    bool notesDroppedLogged_ = false;
 };

@@ -28,8 +28,6 @@ bool DoubleByteOf(int codePage, DoubleByteCharset& charset) {
 
 }  // namespace
 
-// FIXME: the engine has no tables for the Thai and Vietnamese code pages (874, 1258); their 8-bit
-// text decodes as windows-1252 (their \u text is right).
 int RtfByteDecoder::SetCodePage(int codePage, unit16* out) {
     if (codePage == codePage_) return 0;
     const int flushed = Flush(out);
@@ -91,6 +89,8 @@ int RtfCharsetCodePage(int charset) {
             return 950;
         case 161:  // GREEK_CHARSET
             return 1253;
+        case 163:  // VIETNAMESE_CHARSET
+            return 1258;
         case 162:  // TURKISH_CHARSET
             return 1254;
         case 177:  // HEBREW_CHARSET
@@ -101,9 +101,22 @@ int RtfCharsetCodePage(int charset) {
             return 1257;
         case 204:  // RUSSIAN_CHARSET
             return 1251;
+        case 222:  // THAI_CHARSET
+            return 874;
         case 238:  // EASTEUROPE_CHARSET
             return 1250;
         default:
             return 0;
+    }
+}
+
+int RtfLanguageCodePage(int lcid) {
+    switch (lcid) {
+        case 1054:  // Thai
+            return 874;
+        case 1066:  // Vietnamese
+            return 1258;
+        default:
+            return LcidToCodePage(lcid);
     }
 }

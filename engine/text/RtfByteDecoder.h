@@ -45,3 +45,7 @@ private:
 // The Windows code page of a font character set (\fcharset), or 0 for the character sets that
 // name none of their own (ANSI, default, symbol, and those the engine has no decoding for).
 int RtfCharsetCodePage(int charset);
+
+// The code page of text marked with a language (\lang): the locale map's, except Thai (1054)
+// and Vietnamese (1066), which RTF writers save in windows-874 and windows-1258.
+int RtfLanguageCodePage(int lcid);

@@ -60,7 +60,7 @@ bool IsBroken(const PeerRow& row) {
 // Size and MD5 of what `quillet-cli text` writes.
 std::string TextDigest(const std::string& file, const TempDir& dir) {
     std::string out = dir.file("text.out");
-    if (RunCommand(Cli("text", file) + " > " + ShellQuote(out)) != 0) return "failed";
+    if (RunCommand(Cli("text --raw", file) + " > " + ShellQuote(out)) != 0) return "failed";
     std::string md5;
     RunCommand("md5sum < " + ShellQuote(out), &md5);
     return std::to_string(ReadFileBytes(out).size()) + " " + md5.substr(0, 32);
@@ -107,8 +107,8 @@ TEST(PdbCorpus, DecodedTextMatchesTheRecordedSizeAndMd5) {
 TEST(PdbCorpus, HuffCdicBookEqualsItsUncompressedTwin) {
     QUILLET_REQUIRE_CORPUS();
     std::string huff, plain;
-    ASSERT_EQ(RunCommand(Cli("text", "mobi/sample-unicode-huffdic.mobi"), &huff), 0);
-    ASSERT_EQ(RunCommand(Cli("text", "mobi/sample-unicode-uncompressed.mobi"), &plain), 0);
+    ASSERT_EQ(RunCommand(Cli("text --raw", "mobi/sample-unicode-huffdic.mobi"), &huff), 0);
+    ASSERT_EQ(RunCommand(Cli("text --raw", "mobi/sample-unicode-uncompressed.mobi"), &plain), 0);
     EXPECT_EQ(huff.size(), 111701u);
     EXPECT_TRUE(huff == plain);
     std::string info;
@@ -124,7 +124,7 @@ TEST(PdbCorpus, EReaderBooksDecodeToTheirPmlSources) {
     for (const auto& pair : pairs) {
         SCOPED_TRACE(pair[0]);
         std::string text, info;
-        ASSERT_EQ(RunCommand(Cli("text", pair[0]), &text), 0);
+        ASSERT_EQ(RunCommand(Cli("text --raw", pair[0]), &text), 0);
         EXPECT_TRUE(text == ReadFileBytes(CorpusDir() + "/" + pair[1]));
         ASSERT_EQ(RunCommand(Cli("info", pair[0]), &info), 0);
         EXPECT_NE(info.find("pdb.content=PML\n"), std::string::npos);
@@ -162,11 +162,10 @@ TEST(PdbCorpus, EncryptedAndBrokenBooksAreRefusedClearly) {
     for (const PeerRow& row : PeerRows()) {
         if (!IsEncrypted(row) && !IsBroken(row)) continue;
         SCOPED_TRACE(row.file);
-        for (const char* command : {"info", "text", "images"}) {
+        for (const char* command : {"info", "text", "text --raw", "images"}) {
             std::string out;
-            // info loads the book as the reader does: its error document, status 2.
-            const int status = std::string(command) == "info" ? 2 : 1;
-            EXPECT_EQ(RunCommand(Cli(command, row.file) + " 2>&1", &out), status) << command;
+            // Each says why the book cannot be read, with the same status.
+            EXPECT_EQ(RunCommand(Cli(command, row.file) + " 2>&1", &out), 2) << command;
             EXPECT_NE(out.find(IsEncrypted(row) ? "encrypted" : "damaged"), std::string::npos)
                 << out;
         }

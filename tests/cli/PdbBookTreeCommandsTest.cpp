@@ -57,8 +57,7 @@ TEST_F(PdbBookTree, RefusedBooksSayWhy) {
     ASSERT_TRUE(WriteFileBytes(locked, WritePdbBook(recipe)));
     std::string out;
     EXPECT_EQ(RunCommand(Cli("tree " + ShellQuote(locked)), &out), 2);
-    EXPECT_NE(out.find("ERROR: Error reading PDB format"), std::string::npos) << out;
-    EXPECT_NE(out.find("encrypted"), std::string::npos) << out;
+    EXPECT_NE(out.find("locked.mobi: the book is encrypted"), std::string::npos) << out;
 }
 
 TEST_F(PdbBookTree, ImageDecodesThroughTheEngine) {
@@ -100,11 +99,11 @@ TEST_F(PdbBookTree, ImageErrors) {
     const Case cases[] = {
         {"image " + ShellQuote(book_), 1, "usage:"},
         {"image " + ShellQuote(book_) + " mobi_image_0", 1, "usage:"},
-        {"image " + ShellQuote(book_) + " mobi_image_7 --png x.png", 1, "no image mobi_image_7"},
+        {"image " + ShellQuote(book_) + " mobi_image_7 --png x.png", 3, "no image mobi_image_7"},
         {"image " + ShellQuote(dir_.file("missing.mobi")) + " a --png x.png", 2, "quillet-cli:"},
         {"image " + ShellQuote(book_) + " mobi_image_0 --png " +
              ShellQuote(dir_.file("no/such/folder/x.png")),
-         2, "cannot write"},
+         4, "x.png: No such file or directory"},
     };
     for (const Case& c : cases) {
         std::string out;

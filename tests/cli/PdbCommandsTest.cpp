@@ -1,8 +1,10 @@
 // quillet-cli info, text and images on books made by the test writer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "tests/support/Json.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/books/PdbBookWriter.h"
 
@@ -46,6 +48,7 @@ TEST_F(PdbCommands, InfoPrintsFactsAndPropertiesInKeyOrder) {
     ASSERT_EQ(RunCommand(Cli("info " + ShellQuote(book_)), &out), 0);
     EXPECT_EQ(
         out,
+        "book.format=MOBI\n"
         "pdb.format=MOBI\n"
         "pdb.name=Test_Book\n"
         "pdb.type=BOOK\n"
@@ -74,12 +77,38 @@ TEST_F(PdbCommands, InfoPrintsFactsAndPropertiesInKeyOrder) {
             "doc.title=Alice's Adventures\n");
 }
 
-TEST_F(PdbCommands, TextWritesTheDecodedText) {
+TEST_F(PdbCommands, TextWritesTheReadingOrderTextOrTheDecodedText) {
     std::string out;
     ASSERT_EQ(RunCommand(Cli("text " + ShellQuote(book_)), &out), 0);
+    EXPECT_EQ(out.rfind("Down the Rabbit-Hole\n\nAlice was beginning to get very tired.\n\nAlice "
+                        "was",
+                        0),
+              0u)
+        << out;
+    EXPECT_EQ(out.substr(out.size() - 12), "very tired.\n");
+    ASSERT_EQ(RunCommand(Cli("text --raw " + ShellQuote(book_)), &out), 0);
     EXPECT_EQ(out, text_);
-    ASSERT_EQ(RunCommand(Cli("text " + ShellQuote(book_) + " --offset 4090 --size 20"), &out), 0);
+    ASSERT_EQ(RunCommand(Cli("text " + ShellQuote(book_) + " --raw --offset 4090 --size 20"), &out),
+              0);
     EXPECT_EQ(out, text_.substr(4090, 20));
+}
+
+TEST_F(PdbCommands, InfoAsJson) {
+    std::string out;
+    ASSERT_EQ(RunCommand(Cli("info --json " + ShellQuote(book_)), &out), 0);
+    JsonValue facts;
+    std::string error;
+    ASSERT_TRUE(ParseJson(out, facts, &error)) << error << "\n" << out;
+    EXPECT_EQ(facts["book.format"].text, "MOBI");
+    EXPECT_EQ(facts["pdb.records"].kind, JsonValue::Kind::Number);
+    EXPECT_EQ(facts["pdb.records"].text, "7");
+    EXPECT_EQ(facts["pdb.mobi.extra.flags"].text, "0x0003");
+    EXPECT_EQ(facts["doc.title"].text, "Alice's Adventures");
+    EXPECT_EQ(facts["doc.file.format"].text, "Unknown format");
+    std::string lines;
+    ASSERT_EQ(RunCommand(Cli("info " + ShellQuote(book_)), &lines), 0);
+    EXPECT_EQ(facts.members.size(),
+              static_cast<size_t>(std::count(lines.begin(), lines.end(), '\n')));
 }
 
 TEST_F(PdbCommands, ImagesListsAndExtracts) {
@@ -131,15 +160,18 @@ TEST_F(PdbCommands, RefusalsAndBadArguments) {
     std::string encrypted = dir_.file("drm.mobi");
     ASSERT_TRUE(WriteFileBytes(encrypted, WritePdbBook(recipe)));
     const Case cases[] = {
-        {"info " + ShellQuote(notBook), 2, "ERROR: Unknown document format"},
-        {"text " + ShellQuote(notBook), 1, "not a PDB book"},
-        {"images " + ShellQuote(notBook), 1, "not a PDB book"},
-        {"info " + ShellQuote(encrypted), 2, "encrypted"},
-        {"text " + ShellQuote(encrypted), 1, "encrypted"},
-        {"info " + ShellQuote(dir_.file("missing.mobi")), 2, "cannot open"},
+        {"info " + ShellQuote(notBook), 2, "plain.txt: not a book format Quillet reads"},
+        {"text " + ShellQuote(notBook), 2, "plain.txt: not a book format Quillet reads"},
+        {"text --raw " + ShellQuote(notBook), 2, "plain.txt: not a PDB book"},
+        {"images " + ShellQuote(notBook), 2, "plain.txt: not a PDB book"},
+        {"info " + ShellQuote(encrypted), 2, "drm.mobi: the book is encrypted"},
+        {"text " + ShellQuote(encrypted), 2, "drm.mobi: the book is encrypted"},
+        {"text --raw " + ShellQuote(encrypted), 2, "drm.mobi: the book is encrypted"},
+        {"info " + ShellQuote(dir_.file("missing.mobi")), 2,
+         "missing.mobi: No such file or directory"},
         {"info", 1, "usage: quillet-cli info BOOK"},
-        {"text " + ShellQuote(book_) + " --size x", 1, "usage: quillet-cli text"},
-        {"images " + ShellQuote(book_) + " --bogus", 1, "usage: quillet-cli images"},
+        {"text " + ShellQuote(book_) + " --raw --size x", 1, "--size needs a number"},
+        {"images " + ShellQuote(book_) + " --bogus", 1, "unknown option --bogus"},
     };
     for (const Case& c : cases) {
         std::string out;

@@ -57,7 +57,8 @@ const SnippetCase kSnippets[] = {
     {"tables-of-the-header",
      "{\\rtf1{\\fonttbl{\\f0\\froman Times;}}{\\colortbl;\\red0\\green0\\blue0;}"
      "{\\stylesheet{\\s1 Heading 1;}}Body\\par}",
-     "the font table, colour table and style sheet give no text"},
+     "the font table, colour table and style sheet give no text; with heading styles in the "
+     "sheet, text before any heading is in no section (no untitled entry of the contents)"},
     {"info",
      "{\\rtf1{\\info{\\title The  Book }{\\author Jane Q Public}{\\operator someone}"
      "{\\creatim\\yr2020}}Text\\par}",
@@ -65,7 +66,7 @@ const SnippetCase kSnippets[] = {
     {"dropped-destinations",
      "{\\rtf1{\\header Page header}{\\footer Page footer}{\\headerl left}Text{\\footnote A "
      "note.}.\\par}",
-     "headers, footers and footnotes give no text"},
+     "headers and footers give no text; a footnote is a note linked from its place"},
     {"ignorable", "{\\rtf1 A{\\*\\unknowndest hidden {\\b also hidden}} B{\\unknownword shown} C}",
      "an unknown word after \\* drops its group; an unknown word alone is skipped"},
     {"unicode",
@@ -87,7 +88,7 @@ const SnippetCase kSnippets[] = {
      "e\\emspace f\\enspace g\\bullet h}",
      "the character words"},
     {"line-tab", "{\\rtf1 first\\line second\\tab third\\page fourth}",
-     "\\line and \\page end the paragraph; \\tab is a space"},
+     "\\line ends the paragraph, \\page too and starts a page; \\tab is a space"},
     {"windows-1252", "{\\rtf1 \\'d0\\'dd\\'de\\'f0\\'fd\\'fe \\'80\\'93x\\'94}",
      "windows-1252 until the document names another code page"},
     {"ansicpg1251", "{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}",
@@ -158,6 +159,73 @@ const SnippetCase kSnippets[] = {
     {"field", "{\\rtf1 see {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt the link}}.}",
      "a field shows its result"},
     {"in-table-at-end", "{\\rtf1\\intbl cell text", "a table still open at the end is closed"},
+    {"ansicpg874", "{\\rtf1\\ansi\\ansicpg874 \\'ca\\'c7\\'d1\\'ca\\'b4\\'d5}",
+     "Thai in windows-874"},
+    {"ansicpg1258", "{\\rtf1\\ansi\\ansicpg1258 Vi\\'ea\\'f2t \\'d0\\'e3}",
+     "Vietnamese in windows-1258: a combining tone mark stays after its letter"},
+    {"thai-vietnamese-by-font-and-language",
+     "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset222 Tahoma;}{\\f1\\fcharset163 Arial;}}\\f0 \\'a1 "
+     "{\\f1 \\'d0} {\\plain\\lang1054 \\'a2} {\\plain\\lang1066 \\'fe}}",
+     "the Thai and Vietnamese font character sets and languages"},
+    {"style-headings",
+     "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\outlinelevel0 Chapter Head;}{\\s2 Heading 2,h2;}"
+     "{\\s3\\sbasedon2 My Sub;}{\\*\\cs10 heading 1;}}"
+     "Before.\\par\\pard\\s1 One\\par\\pard Text.\\par\\pard\\s2 One A\\par\\pard\\s3 One B\\par"
+     "\\pard Text.\\par\\pard\\s1 Two\\par\\pard\\s1 Two again\\par\\pard\\s0\\outlinelevel1 Own "
+     "level\\par\\pard\\cs10 Text.\\par\\pard\\qc Centred\\par}",
+     "heading levels by name, by outline level and by the base style nest sections; two "
+     "headings in a row are titles of one section; a character style is no heading; text before "
+     "the first heading is in no section; after a styled heading a centred line is no heading"},
+    {"style-loops",
+     "{\\rtf1{\\stylesheet{\\s1\\sbasedon1 Loop;}{\\s2\\sbasedon3 A;}{\\s3\\sbasedon2 B;}"
+     "{\\s4 heading 12;}}\\pard\\s1 x\\par\\pard\\s2 y\\par\\pard\\s4 z\\par}",
+     "a style based on itself, a loop of styles and a level beyond 9 make no heading"},
+    {"numbered-heading",
+     "{\\rtf1{\\stylesheet{\\s1 heading 1;}}{\\listtext 1.\\tab}\\pard\\s1\\ls1 Intro\\par"
+     "\\pard Text.\\par}",
+     "a numbered heading keeps its number as text"},
+    {"list-table",
+     "{\\rtf1{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23{\\leveltext"
+     "\\'01\\'b7;}}{\\listlevel\\levelnfc4{\\leveltext\\'02\\'01.;}}\\listid100}{\\list{\\listlevel"
+     "\\levelnfc0\\levelstartat3}\\listid200}}{\\*\\listoverridetable{\\listoverride\\listid100"
+     "\\listoverridecount0\\ls1}{\\listoverride\\listid200\\ls2}}"
+     "\\pard Intro.\\par{\\listtext\\'b7\\tab}\\pard\\ls1 Apple\\par"
+     "{\\listtext a.\\tab}\\pard\\ls1\\ilvl1 Red\\par{\\listtext b.\\tab}\\pard\\ls1\\ilvl1 "
+     "Green\\par"
+     "{\\listtext\\'b7\\tab}\\pard\\ls1 Pear\\par{\\listtext 3.\\tab}\\pard\\ls2 Third\\par"
+     "\\pard After.\\par}",
+     "\\ls paragraphs are items of nested lists in the formats of the list table; the marker "
+     "text is not shown; another list is a list of its own"},
+    {"list-pn",
+     "{\\rtf1{\\pntext\\f0 "
+     "1.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta.}}"
+     "\\fi-360\\li720 First\\par{\\pntext\\f0 2.\\tab}Second\\par\\pard{\\pntext\\'b7\\tab}{\\*\\pn"
+     "\\pnlvlblt{\\pntxtb\\'b7}}Dot\\par{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvl2\\pnucrm}Deeper\\par"
+     "\\pard Plain.\\par}",
+     "\\pn numbering lasts until \\pard: numbered, bulleted, a level deeper"},
+    {"list-marker-only",
+     "{\\rtf1{\\pntext ii.\\tab}Roman\\par{\\pntext iii.\\tab}More\\par{\\pntext *\\tab}Star\\par"
+     "\\pard Plain\\par}",
+     "without numbering words the marker text tells numbers from bullets"},
+    {"list-override-nowhere", "{\\rtf1{\\listtext\\'b7\\tab}\\pard\\ls7\\ilvl2 Lost\\par}",
+     "an \\ls the tables lack is a bullet; a level without the levels above it still nests"},
+    {"notes",
+     "{\\rtf1 Text{\\super\\chftn}{\\footnote\\pard {\\super\\chftn} Foot {\\b bold}.\\par Second "
+     "para.}and{\\super\\chftn}{\\footnote\\ftnalt\\pard {\\super\\chftn} End note.}.\\par}",
+     "a footnote goes into the notes body and its place gets a note link; an endnote goes after "
+     "the text with an ordinary link"},
+    {"note-in-note", "{\\rtf1 A{\\footnote Outer{\\footnote Inner} rest}.}",
+     "a note inside a note is dropped"},
+    {"metafile",
+     "{\\rtf1{\\pict\\wmetafile8\\picw2540\\pich1270\\picwgoal1440\\pichgoal720 0100}"
+     "{\\pict\\emfblip\\picw100\\pich50\\picscalex200 0100}{\\pict\\wmetafile8 0100}\\par}",
+     "a metafile becomes a placeholder picture of its size (96 by 48 pixels; scaled); without a "
+     "size, nothing"},
+    {"page-break",
+     "{\\rtf1{\\stylesheet{\\s1 heading 1;}}\\pard\\s1 H\\par\\pard One\\page{ }\\pard Two\\page"
+     "\\pard\\s1 Next\\par\\pard End\\page}",
+     "\\page starts the next block on a new page; not before a heading, nor at the end; blank "
+     "lines where a page break is to come are dropped"},
 };
 
 std::string GoldenPath() {
@@ -378,7 +446,8 @@ TEST(RtfMended, UnicodeWordWithoutNumberAppendsNothing) {
 
 TEST(RtfMended, FullGroupStackDoesNotSwitchTheDestination) {
     // Groups fill the stack; the footnote group at the bottom cannot record its destination,
-    // so it keeps the document's (its text shows) and the text after every group is kept.
+    // so it keeps the document's (its text shows) and the text after every group is kept; the
+    // footnote after them is a note again, linked as "1".
     const int depth = kMaxRtfUndoEntries - 1;
     std::string rtf = "{\\rtf1 start ";
     rtf += std::string(static_cast<size_t>(depth), '{');
@@ -387,7 +456,7 @@ TEST(RtfMended, FullGroupStackDoesNotSwitchTheDestination) {
     rtf += " after {\\footnote dropped} end}";
     LogCapture log;
     auto document = ParseRtf(rtf);
-    EXPECT_EQ(BodyText(*document), "start note after end");
+    EXPECT_EQ(BodyText(*document), "start note after 1 end");
     EXPECT_TRUE(log.Contains("groups nested too deeply"));
 }
 
@@ -427,6 +496,73 @@ TEST(RtfMended, LongTextRunKeepsItsParagraph) {
     const string16 first = section->childAt(0)->text();
     EXPECT_EQ(first.Length(), static_cast<int32_t>(words.size()) + 4);
     EXPECT_EQ(U8(section->childAt(1)->text()), "next");
+}
+
+TEST(RtfMended, TenThousandNestedGroupsKeepTheirNoteAndList) {
+    // Deep groups stay within the group stack: the note and the list item inside them are read.
+    std::string rtf = "{\\rtf1 start\\par ";
+    rtf += std::string(10000, '{');
+    rtf += "{\\pntext 1.\\tab}item{\\footnote deep}";
+    rtf += std::string(10000, '}');
+    rtf += "\\par\\pard end}";
+    auto document = ParseRtf(rtf);
+    EXPECT_EQ(BodyTree(*document),
+              "<section>\n"
+              "  <p>start</p>\n"
+              "  <ol>\n"
+              "    <li>\n"
+              "      \"item\"\n"
+              "      <a href=\"#n1\" type=\"note\">1</a>\n"
+              "    </li>\n"
+              "  </ol>\n"
+              "  <p>end</p>\n"
+              "</section>\n");
+}
+
+TEST(RtfMended, NotesBeyondTheirBoundAreDroppedWithALogLine) {
+    // Notes are kept until the text is done: their text is bounded, and so is their number. The
+    // second long note is dropped; the empty one after it still fits.
+    const std::string half(static_cast<size_t>(kMaxRtfNoteUnits / 2), 'a');
+    LogCapture log;
+    auto document = ParseRtf("{\\rtf1 x{\\footnote " + half + "}y{\\footnote " + half + "}z" +
+                             "{\\footnote}" + "\\par}");
+    EXPECT_EQ(BodyText(*document), "x1yz2");
+    ldomNode* notes =
+        ldomPosition::fromString(document.get(), string16("/FictionBook/body[2]")).getNode();
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->childCount(), 2);
+    EXPECT_TRUE(log.Contains("notes beyond"));
+    std::string many = "{\\rtf1 ";
+    for (int i = 0; i < kMaxRtfNoteUnits / 64 + 10; ++i)
+        many += "{\\footnote}";
+    auto empties = ParseRtf(many + "}");
+    ldomNode* emptyNotes =
+        ldomPosition::fromString(empties.get(), string16("/FictionBook/body[2]")).getNode();
+    ASSERT_NE(emptyNotes, nullptr);
+    EXPECT_EQ(emptyNotes->childCount(), kMaxRtfNoteUnits / 64);
+}
+
+TEST(RtfDocument, MetafileIsAPlaceholderOfItsSize) {
+    struct Case {
+        const char* words;
+        int width, height;
+    };
+    // Desired size in twips (15 a pixel), else the stored size in hundredths of a millimetre;
+    // scaled in percent; bounded on each side.
+    for (const Case& c :
+         {Case{"\\wmetafile8\\picw2540\\pich1270\\picwgoal1440\\pichgoal720", 96, 48},
+          Case{"\\emfblip\\picw2540\\pich5080", 96, 192},
+          Case{"\\wmetafile8\\picwgoal1500\\pichgoal1500\\picscalex50", 50, 100},
+          Case{"\\emfblip\\picwgoal2147483647\\pichgoal15", kMaxRtfPlaceholderPixels, 1}}) {
+        auto document = ParseRtf(std::string("{\\rtf1{\\pict") + c.words + " 0100}\\par}");
+        KsImageSourceRef source = document->getObjectImageSource(U16("@blob#image0.png"));
+        ASSERT_TRUE(source) << c.words;
+        EXPECT_EQ(source->GetWidth(), c.width) << c.words;
+        EXPECT_EQ(source->GetHeight(), c.height) << c.words;
+        CollectingCallback decoded;
+        EXPECT_TRUE(source->Decode(&decoded)) << c.words;
+        EXPECT_EQ(decoded.outcome, KsDecodeOutcome::Finished) << c.words;
+    }
 }
 
 // --- Format check and the control word table ------------------------------------------------

@@ -42,7 +42,7 @@ TEST(GlyphsCommand, BadArgumentsAndFiles) {
     std::string out = Glyphs(
         "--font " + ShellQuote(FontsDir() + "/LICENSE-DejaVu.txt") + " --size 16 text", &status);
     EXPECT_EQ(status, 2);
-    EXPECT_NE(out.find("cannot use"), std::string::npos) << out;
+    EXPECT_NE(out.find("cannot be used as a font"), std::string::npos) << out;
 }
 
 }  // namespace

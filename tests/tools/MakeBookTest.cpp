@@ -36,7 +36,7 @@ TEST(MakeBook, RemakesTheSampleBook) {
     EXPECT_NE(info.find("doc.authors=Lewis Carroll\n"), std::string::npos);
     EXPECT_NE(info.find("doc.cover.file=mobi_image_0\n"), std::string::npos);
     std::string text;
-    ASSERT_EQ(RunCommand(Cli("text " + ShellQuote(sample)), &text), 0);
+    ASSERT_EQ(RunCommand(Cli("text --raw " + ShellQuote(sample)), &text), 0);
     EXPECT_EQ(text.rfind("<html><head><title>Alice's Adventures in Wonderland</title>", 0), 0u);
     EXPECT_NE(text.find("<p>Alice was beginning to get very tired"), std::string::npos);
     EXPECT_NE(text.find("and to her great delight it fitted!</p>"), std::string::npos);
@@ -63,7 +63,7 @@ TEST(MakeBook, EveryFormatOpens) {
                                   ShellQuote(book))),
                   0);
         std::string text;
-        ASSERT_EQ(RunCommand(Cli("text " + ShellQuote(book)), &text), 0);
+        ASSERT_EQ(RunCommand(Cli("text --raw " + ShellQuote(book)), &text), 0);
         EXPECT_TRUE(text == words);
     }
     EXPECT_EQ(RunCommand(Tool("--format tcr a b") + " 2>/dev/null"), 1);

@@ -97,10 +97,10 @@ TEST(TreeAndFindCommands, RefuseBadArgumentsAndFiles) {
     // A parser named by an option refuses what is not its format.
     Cli("tree " + ShellQuote(std::string(QUILLET_SOURCE_DIR) + "/tests/CMakeLists.txt") + " --xml",
         &status);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, 2);
 }
 
-TEST(TreeCommand, UnreadableBookPrintsItsErrorDocumentTitle) {
+TEST(TreeCommand, UnreadableBookSaysWhy) {
     TempDir dir;
     ASSERT_TRUE(WriteFileBytes(dir.file("tiny.txt"), "abcd"));
     std::string out;
@@ -108,7 +108,7 @@ TEST(TreeCommand, UnreadableBookPrintsItsErrorDocumentTitle) {
         RunCommand(ShellQuote(CliPath()) + " tree " + ShellQuote(dir.file("tiny.txt")) + " 2>&1",
                    &out),
         2);
-    EXPECT_NE(out.find("tiny.txt: ERROR: Wrong document size"), std::string::npos) << out;
+    EXPECT_NE(out.find("tiny.txt: too small to be a book"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -11,7 +11,6 @@ struct CliPdbBook {
     KsRef<KsPDBContainer> images;
 };
 
-// Opens a MOBI, PalmDOC or eReader book with its text pass. Returns 0 on success, 1 when the
-// file is not a book Quillet reads (or is refused, e.g. encrypted), 2 when it cannot be read;
-// on failure prints "quillet-cli: PATH: reason" to stderr.
+// Opens a MOBI, PalmDOC or eReader book with its text pass. Returns 0 on success, else
+// kExitUnreadable after printing "quillet-cli: PATH: reason" (not a PDB book, encrypted ...).
 int CliOpenPdbBook(const std::string& path, CliPdbBook& book);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/core/Limits.h"
 #include "engine/view/KsDocView.h"
@@ -26,15 +27,22 @@ bool CliParseLayoutOptions(CliArgs& args, CliLayoutOptions& options) {
         const size_t x = size.find('x');
         if (x == std::string::npos || !ParseSide(size.substr(0, x), options.width) ||
             !ParseSide(size.substr(x + 1), options.height)) {
-            std::fprintf(stderr, "quillet-cli: --size wants WIDTHxHEIGHT, e.g. 600x800\n");
+            CliMessage("--size needs WIDTHxHEIGHT, e.g. 600x800");
             return false;
         }
     }
-    if (args.has("width") && !ParseSide(args.get("width"), options.width)) return false;
-    if (args.has("height") && !ParseSide(args.get("height"), options.height)) return false;
+    for (auto [option, side] : {std::pair{"width", &options.width}, {"height", &options.height}}) {
+        if (args.has(option) && !ParseSide(args.get(option), *side)) {
+            CliMessage("--%s is 1 to %d pixels", option, kMaxCliPageSide);
+            return false;
+        }
+    }
     if (args.has("font-size")) {
         int size = 0;
-        if (!ParseSide(args.get("font-size"), size) || size > kMaxFontPixelSize) return false;
+        if (!ParseSide(args.get("font-size"), size) || size > kMaxFontPixelSize) {
+            CliMessage("--font-size is 1 to %d pixels", kMaxFontPixelSize);
+            return false;
+        }
         options.fontSize = size;
     }
     return true;
@@ -45,8 +53,10 @@ int CliLayOut(KsDocView& view, const CliLayoutOptions& options, KsPageList& page
     if (options.fontSize > 0) view.chooseFontSize(options.fontSize);
     view.Render(options.width, options.height, &pages);
     if (!view.getMainFont()) {
-        std::fprintf(stderr, "quillet-cli: no fonts to lay the book out with\n");
-        return 2;
+        CliMessage(
+            "no fonts to lay the book out with (QUILLET_FONTS names a folder of .ttf "
+            "files)");
+        return kExitUnreadable;
     }
-    return 0;
+    return kExitDone;
 }

@@ -15,9 +15,8 @@ namespace {
 int ImportPdbBook(const std::string& path, KsRef<KsStream> stream, ldomDocument& document) {
     PdbContentKind kind = PDB_CONTENT_NONE;
     if (LoadPdbBook(stream, document, nullptr, &kind)) return 0;
-    std::fprintf(stderr, "quillet-cli: %s: the text of the book (%s) cannot be read\n",
-                 path.c_str(), PdbContentKindName(kind));
-    return 1;
+    return CliFileError(path, std::string("the text of the book (") + PdbContentKindName(kind) +
+                                  ") cannot be read");
 }
 
 // Why a file with a PDB header is refused (encrypted, damaged...), or null for other files.
@@ -47,17 +46,11 @@ bool CliMarkupFormat(const CliArgs& args, KsPartParser& format) {
 int CliImportMarkup(const std::string& path, ldomDocument& document, KsPartParser format) {
     std::string error;
     KsRef<KsStream> stream = CliOpenStream(path, error);
-    if (!stream) {
-        std::fprintf(stderr, "quillet-cli: %s\n", error.c_str());
-        return 2;
-    }
+    if (!stream) return CliOpenFailed(error);
     if (format == KsPartParser::Markup) {
         PdbContentKind kind = PDB_CONTENT_NONE;
         if (IsPdbBook(stream, kind)) return ImportPdbBook(path, stream, document);
-        if (const char* refusal = PdbRefusal(stream)) {
-            std::fprintf(stderr, "quillet-cli: %s: %s\n", path.c_str(), refusal);
-            return 1;
-        }
+        if (const char* refusal = PdbRefusal(stream)) return CliFileError(path, refusal);
     }
     KsDocumentImport import(document);
     KsBookPart part;
@@ -65,13 +58,11 @@ int CliImportMarkup(const std::string& path, ldomDocument& document, KsPartParse
     part.parser = format;
     const KsImportStatus status = import.import(part);
     import.finish();
-    if (status == KsImportStatus::Rejected) {
-        std::fprintf(stderr, "quillet-cli: %s is not %s\n", path.c_str(),
-                     format == KsPartParser::Fb2    ? "an FB2 file"
-                     : format == KsPartParser::Xml  ? "an XML file"
-                     : format == KsPartParser::Html ? "an HTML file"
-                                                    : "an HTML, XHTML or FB2 file");
-        return 1;
-    }
-    return 0;
+    if (status == KsImportStatus::Rejected)
+        return CliFileError(path, format == KsPartParser::Fb2   ? "not an FB2 file"
+                                  : format == KsPartParser::Xml ? "not an XML file"
+                                  : format == KsPartParser::Html
+                                      ? "not an HTML file"
+                                      : "not an HTML, XHTML or FB2 file");
+    return kExitDone;
 }

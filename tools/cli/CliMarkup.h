@@ -13,5 +13,5 @@ bool CliMarkupFormat(const CliArgs& args, KsPartParser& format);
 
 // Opens a file given on the command line and parses it into the document; without a format
 // option a MOBI, PalmDOC or eReader book is imported as the document loader would. 0 on success,
-// else the exit status after a message (2 when the file cannot be opened, 1 when it is not markup).
+// else kExitUnreadable after a message (the file cannot be opened, or is not that markup).
 int CliImportMarkup(const std::string& path, ldomDocument& document, KsPartParser format);

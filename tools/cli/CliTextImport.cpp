@@ -22,10 +22,7 @@ CliTextChoice CliTextLayout(const CliArgs& args, TextLayout& layout) {
 int CliImportText(const std::string& path, ldomDocument& document, TextLayout layout) {
     std::string error;
     KsRef<KsStream> stream = CliOpenStream(path, error);
-    if (!stream) {
-        std::fprintf(stderr, "quillet-cli: %s\n", error.c_str());
-        return 2;
-    }
+    if (!stream) return CliOpenFailed(error);
     KsDocumentImport import(document);
     KsBookPart part;
     part.stream = stream;
@@ -34,9 +31,6 @@ int CliImportText(const std::string& path, ldomDocument& document, TextLayout la
                                                      : KsPartParser::Text;
     const KsImportStatus status = import.import(part);
     import.finish();
-    if (status == KsImportStatus::Rejected) {
-        std::fprintf(stderr, "quillet-cli: %s is not a text file\n", path.c_str());
-        return 1;
-    }
-    return 0;
+    if (status == KsImportStatus::Rejected) return CliFileError(path, "not a text file");
+    return kExitDone;
 }

@@ -15,5 +15,5 @@ enum class CliTextChoice { Markup, Text, Conflict };
 CliTextChoice CliTextLayout(const CliArgs& args, TextLayout& layout);
 
 // Opens a file given on the command line and imports it as text. 0 on success, else the exit
-// status after a message (2 when the file cannot be opened, 1 when it is not text).
+// status after a message (kExitUnreadable: the file cannot be opened, or is not text).
 int CliImportText(const std::string& path, ldomDocument& document, TextLayout layout);

@@ -63,6 +63,9 @@ bool CliParseViewOptions(const CliArgs& args, CliViewOptions& options, std::stri
 
 void CliApplyViewOptions(KsDocView& view, const CliViewOptions& options) {
     view.Resize(options.width, options.height);
+    if (view.getWidth() != options.width || view.getHeight() != options.height)
+        CliMessage("--size %dx%d is outside the view's 80 to 3000 pixels a side; using %dx%d",
+                   options.width, options.height, view.getWidth(), view.getHeight());
     if (view.getViewMode() != options.mode) view.doCommand(DCMD_SWITCH_VIEW_MODE, 0);
     if (options.fontSize > 0) view.chooseFontSize(options.fontSize);
     KsString16Collection faces;
@@ -72,9 +75,8 @@ void CliApplyViewOptions(KsDocView& view, const CliViewOptions& options) {
         if (BoundReaderSetting(settings.nameAt(i).CStr(), settings.valueAt(i), faces,
                                view.getFontSizes())
                 .Empty())
-            std::fprintf(stderr,
-                         "quillet-cli: --set %s=%s is not allowed; the view keeps its own\n",
-                         settings.nameAt(i).CStr(), String16ToUtf8(settings.valueAt(i)).CStr());
+            CliMessage("--set %s=%s is not allowed; the view keeps its own",
+                       settings.nameAt(i).CStr(), String16ToUtf8(settings.valueAt(i)).CStr());
     (void)view.applySettings(settings);
 }
 

@@ -16,20 +16,15 @@ const CliCommand kCat{"cat", "cat FILE [--offset N] [--size N]",
 CliRegistration registration(kCat);
 
 int RunCat(int argc, char** argv) {
-    CliArgs args(argc, argv, {"offset", "size"});
-    if (!args.ok() || args.positional().size() != 1 ||
-        !args.unknownOptions({"offset", "size"}).empty())
-        return CliUsage(kCat);
+    CliArgs args(kCat, argc, argv, {"offset", "size"});
+    if (!args.accept({"offset", "size"}, 1, 1)) return args.usage();
     uint64_t offset = 0, size = UINT64_MAX;
-    if (args.has("offset") && !args.getUnsigned("offset", offset)) return CliUsage(kCat);
-    if (args.has("size") && !args.getUnsigned("size", size)) return CliUsage(kCat);
+    if (args.has("offset") && !args.getUnsigned("offset", offset)) return args.usage();
+    if (args.has("size") && !args.getUnsigned("size", size)) return args.usage();
 
     std::string error;
     KsRef<KsStream> stream = CliOpenStream(args.positional()[0], error);
-    if (!stream) {
-        std::fprintf(stderr, "quillet-cli: %s\n", error.c_str());
-        return 2;
-    }
+    if (!stream) return CliOpenFailed(error);
     ks_pos_t total = stream->GetSize();
     if (total == KS_POS_UNKNOWN) total = 0;
     if (offset > total) offset = total;
@@ -39,12 +34,10 @@ int RunCat(int argc, char** argv) {
     unsigned char block[65536];
     for (;;) {
         ks_pos_t got = 0;
-        if (part->Read(block, sizeof(block), &got) != KS_OK) {
-            std::fprintf(stderr, "quillet-cli: read error\n");
-            return 2;
-        }
+        if (part->Read(block, sizeof(block), &got) != KS_OK)
+            return CliFileError(args.positional()[0], "a read failed");
         if (got == 0) break;
-        if (std::fwrite(block, 1, got, stdout) != got) return 2;
+        if (std::fwrite(block, 1, got, stdout) != got) return CliOutputFailed();
     }
     return 0;
 }

@@ -16,16 +16,11 @@ const CliCommand kCharset{
 CliRegistration registration(kCharset);
 
 int RunCharset(int argc, char** argv) {
-    CliArgs args(argc, argv, {"charset"});
-    if (!args.ok() || args.positional().size() != 1 ||
-        !args.unknownOptions({"charset", "text"}).empty())
-        return CliUsage(kCharset);
+    CliArgs args(kCharset, argc, argv, {"charset"});
+    if (!args.accept({"charset", "text"}, 1, 1)) return args.usage();
     std::string error;
     KsRef<KsStream> stream = CliOpenStream(args.positional()[0], error);
-    if (!stream) {
-        std::fprintf(stderr, "quillet-cli: %s\n", error.c_str());
-        return 2;
-    }
+    if (!stream) return CliOpenFailed(error);
     KsTextParser parser(stream, nullptr);
     if (args.has("charset")) {
         parser.SetCharset(Utf8ToString16(args.get("charset").c_str()).CStr());

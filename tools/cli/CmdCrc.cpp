@@ -11,20 +11,14 @@ const CliCommand kCrc{"crc", "crc FILE", "print the CRC-32 of a file (or archive
 CliRegistration registration(kCrc);
 
 int RunCrc(int argc, char** argv) {
-    CliArgs args(argc, argv, {});
-    if (!args.ok() || args.positional().size() != 1 || !args.unknownOptions({}).empty())
-        return CliUsage(kCrc);
+    CliArgs args(kCrc, argc, argv, {});
+    if (!args.accept({}, 1, 1)) return args.usage();
     std::string error;
     KsRef<KsStream> stream = CliOpenStream(args.positional()[0], error);
-    if (!stream) {
-        std::fprintf(stderr, "quillet-cli: %s\n", error.c_str());
-        return 2;
-    }
+    if (!stream) return CliOpenFailed(error);
     uint32_t crc = 0;
-    if (stream->ComputeCrc32(&crc) != KS_OK) {
-        std::fprintf(stderr, "quillet-cli: cannot read %s\n", args.positional()[0].c_str());
-        return 2;
-    }
+    if (stream->ComputeCrc32(&crc) != KS_OK)
+        return CliFileError(args.positional()[0], "a read failed");
     std::printf("%08x\n", crc);
     return 0;
 }

@@ -22,21 +22,15 @@ const CliCommand kCss{"css", "css FILE.css [--no-imports]",
 CliRegistration registration(kCss);
 
 int RunCss(int argc, char** argv) {
-    CliArgs args(argc, argv, {});
-    if (!args.ok() || args.positional().size() != 1 || !args.unknownOptions({"no-imports"}).empty())
-        return CliUsage(kCss);
+    CliArgs args(kCss, argc, argv, {});
+    if (!args.accept({"no-imports"}, 1, 1)) return args.usage();
     const std::string& path = args.positional()[0];
     std::string error;
     KsRef<KsStream> stream = CliOpenStream(path, error);
-    if (!stream) {
-        std::fprintf(stderr, "quillet-cli: %s\n", error.c_str());
-        return 2;
-    }
+    if (!stream) return CliOpenFailed(error);
     string8 text;
-    if (!ReadStyleSheetStream(stream, text)) {
-        std::fprintf(stderr, "quillet-cli: cannot read %s as a stylesheet\n", path.c_str());
-        return 2;
-    }
+    if (!ReadStyleSheetStream(stream, text))
+        return CliFileError(path, "cannot be read as a stylesheet");
 
     // Names resolve against a document with the built-in tables, as they do in a book.
     ldomDocument document;

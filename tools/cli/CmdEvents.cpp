@@ -36,18 +36,14 @@ std::unique_ptr<KsFileFormatParser> MakeParser(const std::string& kind, KsRef<Ks
 int RunEvents(int argc, char** argv) {
     const std::vector<std::string> known = {"xml",       "fb2",   "html",      "rtf",
                                             "bookmarks", "flags", "merge-text"};
-    CliArgs args(argc, argv, {"flags"});
-    if (!args.ok() || args.positional().size() != 1 || !args.unknownOptions(known).empty())
-        return CliUsage(kEvents);
+    CliArgs args(kEvents, argc, argv, {"flags"});
+    if (!args.accept(known, 1, 1)) return args.usage();
     uint64_t flags = 0;
-    if (args.has("flags") && !args.getUnsigned("flags", flags)) return CliUsage(kEvents);
+    if (args.has("flags") && !args.getUnsigned("flags", flags)) return args.usage();
 
     std::string error;
     KsRef<KsStream> stream = CliOpenStream(args.positional()[0], error);
-    if (!stream) {
-        std::fprintf(stderr, "quillet-cli: %s\n", error.c_str());
-        return 2;
-    }
+    if (!stream) return CliOpenFailed(error);
     // A PDB book: its decoded text is the markup.
     PdbContentKind content = PDB_CONTENT_NONE;
     if (IsPdbBook(stream, content)) {
@@ -72,9 +68,7 @@ int RunEvents(int argc, char** argv) {
         std::fputs(events.text().c_str(), stdout);
         return 0;
     }
-    std::fprintf(stderr, "quillet-cli: %s is not XML, HTML, RTF or an exported-bookmarks file\n",
-                 args.positional()[0].c_str());
-    return 1;
+    return CliFileError(args.positional()[0], "not XML, HTML, RTF or an exported-bookmarks file");
 }
 
 }  // namespace

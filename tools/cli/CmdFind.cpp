@@ -38,15 +38,14 @@ string8 Context(const ldomTextSpan& hit) {
 }
 
 int RunFind(int argc, char** argv) {
-    CliArgs args(argc, argv, {"max"});
+    CliArgs args(kFind, argc, argv, {"max"});
     KsPartParser format = KsPartParser::Markup;
     uint64_t maxCount = 0;
-    if (!args.ok() || args.positional().size() != 2 ||
-        !args.unknownOptions({"case", "backward", "max", "xml", "fb2", "html"}).empty() ||
-        !CliMarkupFormat(args, format) || (args.has("max") && !args.getUnsigned("max", maxCount)))
-        return CliUsage(kFind);
+    if (!args.accept({"case", "backward", "max", "xml", "fb2", "html"}, 2, 2)) return args.usage();
+    if (!CliMarkupFormat(args, format)) return args.usage("give one of --xml, --fb2, --html");
+    if (args.has("max") && !args.getUnsigned("max", maxCount)) return args.usage();
     const string16 pattern = Utf8ToString16(args.positional()[1].c_str());
-    if (pattern.Empty()) return CliUsage(kFind);
+    if (pattern.Empty()) return args.usage("the text to find is empty");
     ldomDocument document;
     loadBuiltinNameTables(document);
     const int status = CliImportMarkup(args.positional()[0], document, format);

@@ -41,13 +41,13 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
     if (!stream) return false;
     const ks_pos_t size = stream->GetSize();
     if (size > kMaxFormatFileBytes) {
-        error = path + " is larger than 64 MB";
+        error = path + ": larger than 64 MB";
         return false;
     }
     bytes.resize(size_t(size));
     ks_pos_t got = 0;
     if (size > 0 && (stream->Read(bytes.data(), size, &got) != KS_OK || got != size)) {
-        error = "cannot read " + path;
+        error = path + ": a read failed";
         return false;
     }
     return true;
@@ -67,7 +67,7 @@ bool InstallFonts(const std::string& fontFile, std::string& error) {
     }
     std::atexit(DestroyFontManager);
     if (GetFontManager()->RegisterFont(fontFile.c_str())) return true;
-    error = "cannot use " + fontFile + " as a font";
+    error = fontFile + ": cannot be used as a font";
     return false;
 }
 
@@ -82,29 +82,28 @@ uint32_t AlignmentFlag(const std::string& name) {
 int RunFormat(int argc, char** argv) {
     const std::vector<std::string> valueOptions{"width",     "font-size", "align",
                                                 "hyphenate", "font",      "o"};
-    CliArgs args(argc, argv, valueOptions);
+    CliArgs args(kFormat, argc, argv, valueOptions);
     uint64_t width = kDefaultWidth, fontSize = kDefaultFontSize;
-    if (!args.ok() || args.positional().size() != 1 || !args.unknownOptions(valueOptions).empty() ||
-        (args.has("width") && !args.getUnsigned("width", width)) ||
-        (args.has("font-size") && !args.getUnsigned("font-size", fontSize)) || width == 0 ||
-        width > uint64_t(kMaxFormatWidth) || fontSize == 0 ||
-        fontSize > uint64_t(kMaxFontPixelSize))
-        return CliUsage(kFormat);
+    if (!args.accept(valueOptions, 1, 1)) return args.usage();
+    if ((args.has("width") && !args.getUnsigned("width", width)) ||
+        (args.has("font-size") && !args.getUnsigned("font-size", fontSize)))
+        return args.usage();
+    if (width == 0 || width > uint64_t(kMaxFormatWidth))
+        return args.usage("--width is 1 to " + std::to_string(kMaxFormatWidth) + " pixels");
+    if (fontSize == 0 || fontSize > uint64_t(kMaxFontPixelSize))
+        return args.usage("--font-size is 1 to " + std::to_string(kMaxFontPixelSize) + " pixels");
     const uint32_t alignment = AlignmentFlag(args.get("align", "justify"));
-    if (!alignment) return CliUsage(kFormat);
+    if (!alignment) return args.usage("--align is left, right, center or justify");
 
     std::string bytes, error;
-    if (!ReadWholeFile(args.positional()[0], bytes, error)) {
-        std::fprintf(stderr, "quillet-cli: %s\n", error.c_str());
-        return 2;
-    }
+    if (!ReadWholeFile(args.positional()[0], bytes, error)) return CliOpenFailed(error);
 
     KsStderrLogSink sink(KS_LOG_WARN);
     KsLogSink* previousSink = SetLogSink(&sink);
     if (!InstallFonts(args.get("font"), error)) {
         SetLogSink(previousSink);
-        std::fprintf(stderr, "quillet-cli: %s\n", error.c_str());
-        return 2;
+        CliMessage("%s", error.c_str());
+        return kExitUnreadable;
     }
     KsFontManager& manager = *GetFontManager();
     string8 face(kDefaultFace);
@@ -119,12 +118,12 @@ int RunFormat(int argc, char** argv) {
     const string8 dictionary = SelectHyphenation(hyphenate, string8(language.c_str()), string8());
     SetLogSink(previousSink);
     if (!font) {
-        std::fprintf(stderr, "quillet-cli: no font of %d px\n", int(fontSize));
-        return 2;
+        CliMessage("no font of %d px", int(fontSize));
+        return kExitUnreadable;
     }
     if (hyphenate && dictionary.Empty()) {
-        std::fprintf(stderr, "quillet-cli: no hyphenation dictionary for %s\n", language.c_str());
-        return 2;
+        CliMessage("no hyphenation dictionary for %s", language.c_str());
+        return kExitUnreadable;
     }
 
     // Every line a paragraph: an item whose alignment starts a new one.
@@ -142,7 +141,9 @@ int RunFormat(int argc, char** argv) {
         lineStart = i + 1;
     }
     formatted.Format(int(width), kMaxDrawBufSide);
-    for (int i = 0; i < formatted.GetLineCount(); ++i) {
+    // With the PNG on standard output the lines are not listed.
+    const bool pngToStdout = args.get("o") == "-";
+    for (int i = 0; i < formatted.GetLineCount() && !pngToStdout; ++i) {
         const FormattedLine& line = formatted.GetLine(i);
         std::printf("%d %d %s\n", line.x, line.width,
                     String16ToUtf8(FormattedLineText(formatted, i)).CStr());
@@ -151,16 +152,13 @@ int RunFormat(int argc, char** argv) {
     if (args.has("o")) {
         const int height = std::min(formatted.GetHeight() + 2 * kPngMargin, kMaxDrawBufSide);
         if (height < formatted.GetHeight() + 2 * kPngMargin)
-            std::fprintf(stderr, "quillet-cli: the image shows the first %d pixels only\n",
-                         height - 2 * kPngMargin);
+            CliMessage("the image shows the first %d pixels only", height - 2 * kPngMargin);
         KsColorDrawBuf buffer(int(width) + 2 * kPngMargin, height, 32);
         buffer.Clear(0xFFFFFF);
         buffer.SetTextColor(0x000000);
         formatted.Draw(&buffer, kPngMargin, kPngMargin, nullptr, nullptr);
-        if (!WriteDrawBufPng(args.get("o"), buffer, error)) {
-            std::fprintf(stderr, "quillet-cli: %s\n", error.c_str());
-            return 2;
-        }
+        if (!WriteDrawBufPng(args.get("o"), buffer, error))
+            return CliFileError(args.get("o"), error, kExitOutput);
     }
     return 0;
 }

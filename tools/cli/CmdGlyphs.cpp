@@ -16,7 +16,9 @@ namespace {
 
 int RunGlyphs(int argc, char** argv);
 const CliCommand kGlyphs{"glyphs", "glyphs --font FILE --size N TEXT [--png OUT]",
-                         "measure TEXT with a font file; --png draws its glyphs", RunGlyphs};
+                         "measure TEXT with a font file; --png draws its glyphs (OUT '-' is "
+                         "standard output)",
+                         RunGlyphs};
 CliRegistration registration(kGlyphs);
 
 constexpr int kPngMargin = 4;
@@ -35,12 +37,13 @@ std::string Printable(const string16& text, int start, int units) {
 
 int RunGlyphs(int argc, char** argv) {
     const std::vector<std::string> valueOptions{"font", "size", "png"};
-    CliArgs args(argc, argv, valueOptions);
+    CliArgs args(kGlyphs, argc, argv, valueOptions);
     uint64_t size = 0;
-    if (!args.ok() || args.positional().size() != 1 || !args.unknownOptions(valueOptions).empty() ||
-        !args.has("font") || !args.has("size") || !args.getUnsigned("size", size) || size == 0 ||
-        size > uint64_t(kMaxFontPixelSize))
-        return CliUsage(kGlyphs);
+    if (!args.accept(valueOptions, 1, 1)) return args.usage();
+    if (!args.has("font") || !args.has("size")) return args.usage("--font and --size are needed");
+    if (!args.getUnsigned("size", size)) return args.usage();
+    if (size == 0 || size > uint64_t(kMaxFontPixelSize))
+        return args.usage("--size is 1 to " + std::to_string(kMaxFontPixelSize) + " pixels");
 
     KsStderrLogSink sink(KS_LOG_WARN);
     KsLogSink* previousSink = SetLogSink(&sink);
@@ -48,8 +51,7 @@ int RunGlyphs(int argc, char** argv) {
     const std::string fontPath = args.get("font");
     if (!CreateFontManager(string8()) || !GetFontManager()->RegisterFont(fontPath.c_str())) {
         SetLogSink(previousSink);
-        std::fprintf(stderr, "quillet-cli: cannot use %s as a font\n", fontPath.c_str());
-        return 2;
+        return CliFileError(fontPath, "cannot be used as a font");
     }
     KsFontManager& manager = *GetFontManager();
     KsString16Collection faces;
@@ -58,8 +60,7 @@ int RunGlyphs(int argc, char** argv) {
     KsRef<KsFont> font = manager.GetFont(int(size), 400, false, KS_FONT_FAMILY_NONE, face);
     SetLogSink(previousSink);
     if (!font) {
-        std::fprintf(stderr, "quillet-cli: cannot load %s at %d px\n", fontPath.c_str(), int(size));
-        return 2;
+        return CliFileError(fontPath, "cannot be loaded at " + std::to_string(size) + " px");
     }
 
     const std::string& utf8 = args.positional()[0];
@@ -69,9 +70,11 @@ int RunGlyphs(int argc, char** argv) {
     std::vector<uint8_t> flags(size_t(len) + 1);
     font->measureRun(text.CStr(), len, widths.data(), flags.data(), 0, u'?');
 
-    std::printf("font \"%s\" %d px: height %d, baseline %d, weight %d, italic %d\n",
-                font->getTypeFace().CStr(), font->getSize(), font->getHeight(), font->getBaseline(),
-                font->getWeight(), font->getItalic());
+    // With the PNG on standard output the measures go to standard error.
+    std::FILE* listing = args.get("png") == "-" ? stderr : stdout;
+    std::fprintf(listing, "font \"%s\" %d px: height %d, baseline %d, weight %d, italic %d\n",
+                 font->getTypeFace().CStr(), font->getSize(), font->getHeight(),
+                 font->getBaseline(), font->getWeight(), font->getItalic());
     int32_t total = 0;
     for (int i = 0; i < len;) {
         int units =
@@ -82,11 +85,11 @@ int RunGlyphs(int argc, char** argv) {
         int advance = widths[size_t(i)] - total;
         // A soft hyphen takes room only where a line ends at it.
         if (cp != kSoftHyphen) total = widths[size_t(i)];
-        std::printf("%4d  U+%04X  %-4s  advance %4d  flags 0x%02x\n", i, cp,
-                    Printable(text, i, units).c_str(), advance, flags[size_t(i)]);
+        std::fprintf(listing, "%4d  U+%04X  %-4s  advance %4d  flags 0x%02x\n", i, cp,
+                     Printable(text, i, units).c_str(), advance, flags[size_t(i)]);
         i += units;
     }
-    std::printf("total %d px, %d units\n", len ? widths[size_t(len - 1)] : 0, len);
+    std::fprintf(listing, "total %d px, %d units\n", len ? widths[size_t(len - 1)] : 0, len);
 
     if (args.has("png")) {
         const int width = (len ? widths[size_t(len - 1)] : 0) + 2 * kPngMargin;
@@ -94,10 +97,8 @@ int RunGlyphs(int argc, char** argv) {
         font->DrawTextRun(&bitmap, kPngMargin, kPngMargin, text.CStr(), len, u'?', nullptr,
                           KsAddHyphen::No, 0);
         std::string error;
-        if (!WriteGrayPng(args.get("png"), bitmap, error)) {
-            std::fprintf(stderr, "quillet-cli: %s\n", error.c_str());
-            return 2;
-        }
+        if (!WriteGrayPng(args.get("png"), bitmap, error))
+            return CliFileError(args.get("png"), error, kExitOutput);
     }
     return 0;
 }

@@ -17,9 +17,11 @@
 namespace {
 
 int RunImage(int argc, char** argv);
-const CliCommand kImage{"image", "image BOOK NAME --png OUT",
-                        "decode the image NAME of a book (e.g. mobi_image_0) and write it as PNG",
-                        RunImage};
+const CliCommand kImage{
+    "image", "image BOOK NAME --png OUT",
+    "decode the image NAME of a book (e.g. mobi_image_0) and write it as PNG (OUT "
+    "'-' is standard output)",
+    RunImage};
 CliRegistration registration(kImage);
 
 // Keeps the rows of a decode.
@@ -46,11 +48,10 @@ public:
 };
 
 int RunImage(int argc, char** argv) {
-    CliArgs args(argc, argv, {"png"});
+    CliArgs args(kImage, argc, argv, {"png"});
     const std::string out = args.get("png");
-    if (!args.ok() || args.positional().size() != 2 || !args.unknownOptions({"png"}).empty() ||
-        out.empty())
-        return CliUsage(kImage);
+    if (!args.accept({"png"}, 2, 2)) return args.usage();
+    if (out.empty()) return args.usage("--png OUT is needed");
     const std::string& path = args.positional()[0];
     const string16 name = Utf8ToString16(args.positional()[1].c_str());
 
@@ -69,22 +70,18 @@ int RunImage(int argc, char** argv) {
 
     KsImageSourceRef source = document.getObjectImageSource(name);
     if (!source) {
-        std::fprintf(stderr, "quillet-cli: %s: no image %s\n", path.c_str(),
-                     args.positional()[1].c_str());
-        return 1;
+        return CliFileError(path, "no image " + args.positional()[1], kExitNotFound);
     }
     PixelCollector pixels;
     if (!source->Decode(&pixels) || !pixels.finished) {
-        std::fprintf(stderr, "quillet-cli: %s: the image %s cannot be decoded\n", path.c_str(),
-                     args.positional()[1].c_str());
-        return 1;
+        return CliFileError(path, "the image " + args.positional()[1] + " cannot be decoded");
     }
     std::string error;
-    if (!WriteRgbaPng(out, pixels.width, pixels.height, pixels.pixels, error)) {
-        std::fprintf(stderr, "quillet-cli: %s\n", error.c_str());
-        return 2;
-    }
-    std::printf("%s\t%dx%d\n", args.positional()[1].c_str(), pixels.width, pixels.height);
+    if (!WriteRgbaPng(out, pixels.width, pixels.height, pixels.pixels, error))
+        return CliFileError(out, error, kExitOutput);
+    // With the PNG on standard output its size goes to standard error.
+    std::fprintf(out == "-" ? stderr : stdout, "%s\t%dx%d\n", args.positional()[1].c_str(),
+                 pixels.width, pixels.height);
     return 0;
 }
 

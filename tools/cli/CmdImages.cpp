@@ -47,21 +47,18 @@ std::string SafeFileName(const std::string& name, const char* kind, int index) {
 }
 
 int RunImages(int argc, char** argv) {
-    CliArgs args(argc, argv, {"extract"});
-    if (!args.ok() || args.positional().size() != 1 || !args.unknownOptions({"extract"}).empty())
-        return CliUsage(kImages);
+    CliArgs args(kImages, argc, argv, {"extract"});
+    if (!args.accept({"extract"}, 1, 1)) return args.usage();
     std::string folder = args.get("extract");
-    if (args.has("extract") && folder.empty()) return CliUsage(kImages);
+    if (args.has("extract") && folder.empty()) return args.usage("--extract needs a folder");
 
     CliPdbBook book;
     if (int status = CliOpenPdbBook(args.positional()[0], book)) return status;
     if (!folder.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
-        if (!std::filesystem::is_directory(folder, ec)) {
-            std::fprintf(stderr, "quillet-cli: cannot create %s\n", folder.c_str());
-            return 2;
-        }
+        if (!std::filesystem::is_directory(folder, ec))
+            return CliFileError(folder, "cannot be made as a folder", kExitOutput);
     }
     string16 cover = book.file->Properties()->readTextOr("doc.cover.file", "");
     KsPDBContainer& images = *book.images;
@@ -69,10 +66,9 @@ int RunImages(int argc, char** argv) {
         const KsContainerItemInfo* item = images.GetObjectInfo(i);
         string16 name(item->GetName());
         KsRef<KsStream> stream = images.OpenStream(name, KS_MODE_READ);
-        if (!stream) {
-            std::fprintf(stderr, "quillet-cli: cannot open image %s\n", U8Name(name).c_str());
-            return 2;
-        }
+        if (!stream)
+            return CliFileError(args.positional()[0],
+                                "the image " + U8Name(name) + " cannot be read");
         const char* kind = ImageKind(*stream);
         std::string utf8 = U8Name(name);
         std::printf("%s\t%u\t%s%s\n", utf8.c_str(), item->GetSize(), kind,
@@ -80,10 +76,8 @@ int RunImages(int argc, char** argv) {
         if (folder.empty()) continue;
         std::string path = folder + "/" + SafeFileName(utf8, kind, i);
         KsRef<KsStream> out = OpenFileStream(Utf8ToString16(path.c_str()), KS_MODE_WRITE);
-        if (!out || PumpStream(*out, *stream) != item->GetSize()) {
-            std::fprintf(stderr, "quillet-cli: cannot write %s\n", path.c_str());
-            return 2;
-        }
+        if (!out || PumpStream(*out, *stream) != item->GetSize())
+            return CliFileError(path, "cannot be written", kExitOutput);
     }
     return 0;
 }

@@ -18,11 +18,10 @@ CliRegistration registration(kLayout);
 
 int RunLayout(int argc, char** argv) {
     const std::vector<std::string> valueOptions{"width", "height", "font-size"};
-    CliArgs args(argc, argv, valueOptions);
+    CliArgs args(kLayout, argc, argv, valueOptions);
     CliLayoutOptions options;
-    if (!args.ok() || args.positional().size() != 1 || !args.unknownOptions(valueOptions).empty() ||
-        !CliParseLayoutOptions(args, options))
-        return CliUsage(kLayout);
+    if (!args.accept(valueOptions, 1, 1)) return args.usage();
+    if (!CliParseLayoutOptions(args, options)) return args.usage();
     KsRef<KsDocView> view = CliMakeView();
     if (int status = CliLoadBook(args.positional()[0], *view)) return status;
     KsPageList pages;

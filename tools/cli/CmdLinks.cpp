@@ -24,26 +24,18 @@ CliRegistration registration(kLinks);
 
 int RunLinks(int argc, char** argv) {
     const std::vector<std::string> valueOptions{"page", "size", "mode", "font-size"};
-    CliArgs args(argc, argv, valueOptions);
-    if (!args.ok() || args.positional().size() != 1 || !args.has("page") ||
-        !args.unknownOptions(valueOptions).empty())
-        return CliUsage(kLinks);
+    CliArgs args(kLinks, argc, argv, valueOptions);
+    if (!args.accept(valueOptions, 1, 1)) return args.usage();
+    if (!args.has("page")) return args.usage("--page N is needed");
     CliViewOptions options;
     std::string error;
     uint64_t page = 0;
-    if (!CliParseViewOptions(args, options, error) || !args.getUnsigned("page", page)) {
-        std::fprintf(stderr, "quillet-cli links: %s\n",
-                     error.empty() ? args.error().c_str() : error.c_str());
-        return 1;
-    }
+    if (!CliParseViewOptions(args, options, error)) return args.usage(error);
+    if (!args.getUnsigned("page", page)) return args.usage();
     KsRef<KsDocView> view = CliMakeView();
     CliApplyViewOptions(*view, options);
     if (int status = CliLoadBook(args.positional()[0], *view)) return status;
-    if (page >= static_cast<uint64_t>(view->pageTotal())) {
-        std::fprintf(stderr, "quillet-cli links: page %llu is outside the book's pages 0..%d\n",
-                     static_cast<unsigned long long>(page), view->pageTotal() - 1);
-        return 1;
-    }
+    if (int status = CliCheckPage(args.positional()[0], *view, page)) return status;
     view->showPage(static_cast<int>(page), Remember::No);
     ldomXRangeList links;
     view->getCurrentPageLinks(links);

@@ -35,16 +35,11 @@ bool ParseCommand(const std::string& text, int& code, int& param) {
 }
 
 int RunNav(int argc, char** argv) {
-    CliArgs args(argc, argv, {"size", "mode", "font-size", "set", "cmd"});
-    if (!args.ok() || args.positional().size() != 1) return CliUsage(kNav);
-    if (!args.unknownOptions({"size", "mode", "font-size", "set", "cmd"}).empty())
-        return CliUsage(kNav);
+    CliArgs args(kNav, argc, argv, {"size", "mode", "font-size", "set", "cmd"});
+    if (!args.accept({"size", "mode", "font-size", "set", "cmd"}, 1, 1)) return args.usage();
     CliViewOptions options;
     std::string error;
-    if (!CliParseViewOptions(args, options, error)) {
-        std::fprintf(stderr, "quillet-cli nav: %s\n", error.c_str());
-        return 1;
-    }
+    if (!CliParseViewOptions(args, options, error)) return args.usage(error);
     struct Command {
         int code;
         int param;
@@ -52,11 +47,8 @@ int RunNav(int argc, char** argv) {
     std::vector<Command> commands;
     for (const std::string& text : args.getAll("cmd")) {
         Command command{};
-        if (!ParseCommand(text, command.code, command.param)) {
-            std::fprintf(stderr, "quillet-cli nav: --cmd %s: give CODE or CODE:PARAM\n",
-                         text.c_str());
-            return 1;
-        }
+        if (!ParseCommand(text, command.code, command.param))
+            return args.usage("--cmd " + text + ": give CODE or CODE:PARAM");
         commands.push_back(command);
     }
     KsRef<KsDocView> view = CliMakeView();

@@ -24,31 +24,24 @@ const CliCommand kPages{
 CliRegistration registration(kPages);
 
 int RunPages(int argc, char** argv) {
-    CliArgs args(argc, argv, {"size", "mode", "font-size", "set"});
-    if (!args.ok() || args.positional().size() != 1 ||
-        !args.unknownOptions({"size", "mode", "font-size", "set", "text"}).empty())
-        return CliUsage(kPages);
+    CliArgs args(kPages, argc, argv, {"size", "mode", "font-size", "set"});
+    if (!args.accept({"size", "mode", "font-size", "set", "text"}, 1, 1)) return args.usage();
     CliViewOptions options;
     std::string error;
-    if (!CliParseViewOptions(args, options, error) || options.width < 1 || options.height < 1 ||
-        (args.has("font-size") && (options.fontSize < 1 || options.fontSize > kMaxFontPixelSize))) {
-        std::fprintf(stderr, "quillet-cli pages: %s\n",
-                     error.empty() ? "sizes are 1 pixel or more" : error.c_str());
-        return 1;
-    }
+    if (!CliParseViewOptions(args, options, error)) return args.usage(error);
+    if (options.width < 1 || options.height < 1 ||
+        (args.has("font-size") && (options.fontSize < 1 || options.fontSize > kMaxFontPixelSize)))
+        return args.usage("sizes are 1 pixel or more");
     KsRef<KsDocView> view = CliMakeView();
     CliApplyViewOptions(*view, options);
     if (int status = CliLoadBook(args.positional()[0], *view)) return status;
-    view->checkRender();
-    if (!view->getMainFont()) {
-        std::fprintf(stderr, "quillet-cli pages: no fonts to lay the book out with\n");
-        return 2;
-    }
+    if (int status = CliCheckLayout(args.positional()[0], *view)) return status;
     const KsPageList& pages = view->getPageList();
     string8 out = pages.dump();
     if (args.has("text")) out.Append(DumpPageTexts(*view->getDocument(), pages));
-    std::fwrite(out.CStr(), 1, size_t(out.Length()), stdout);
-    return 0;
+    if (std::fwrite(out.CStr(), 1, size_t(out.Length()), stdout) != size_t(out.Length()))
+        return CliOutputFailed();
+    return kExitDone;
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ const CliCommand kRender{
     "[--set KEY=VALUE]... "
     "[--select TEXT] [--find TEXT] [--clock HH:MM] -o OUT.png",
     "draw the screen showing page N (the view's page index; 0 is the cover when the book has "
-    "one) as the reader window does; for pages A-B, OUT holds %d for the page number. --select "
+    "one) as the reader window does; for pages A-B, OUT holds %d for the page number (a range "
+    "beyond the last page ends at it); OUT '-' is standard output. --select "
     "selects TEXT on the screen, --find searches it from the page on and shows the hit; --clock "
     "fixes the header's clock",
     RunRender};
@@ -56,60 +57,51 @@ std::string OutputName(const std::string& pattern, int page) {
 }
 
 int RunRender(int argc, char** argv) {
-    CliArgs args(argc, argv, kValueOptions);
-    if (!args.ok() || args.positional().size() != 1 || !args.has("o") ||
-        !args.unknownOptions(kValueOptions).empty())
-        return CliUsage(kRender);
+    CliArgs args(kRender, argc, argv, kValueOptions);
+    if (!args.accept(kValueOptions, 1, 1)) return args.usage();
+    if (!args.has("o")) return args.usage("-o OUT.png is needed");
     CliViewOptions options;
     std::string error;
-    if (!CliParseViewOptions(args, options, error)) {
-        std::fprintf(stderr, "quillet-cli render: %s\n", error.c_str());
-        return 1;
-    }
+    if (!CliParseViewOptions(args, options, error)) return args.usage(error);
     int first = 0;
     int last = 0;
-    if (args.has("page") && !ParsePages(args.get("page"), first, last)) {
-        std::fprintf(stderr, "quillet-cli render: --page needs N or A-B (A <= B)\n");
-        return 1;
-    }
+    if (args.has("page") && !ParsePages(args.get("page"), first, last))
+        return args.usage("--page needs N or A-B (A <= B)");
     const std::string pattern = args.get("o");
-    if (first != last && pattern.find("%d") == std::string::npos) {
-        std::fprintf(stderr, "quillet-cli render: a page range needs %%d in the output name\n");
-        return 1;
-    }
+    if (first != last && pattern == "-")
+        return args.usage("a page range cannot go to standard output");
+    if (first != last && pattern.find("%d") == std::string::npos)
+        return args.usage("a page range needs %d in the output name");
     KsRef<KsDocView> view = CliMakeView();
     CliApplyViewOptions(*view, options);
     if (args.has("clock")) view->setFixedClockText(Utf8ToString16(args.get("clock").c_str()));
-    const int status = CliLoadBook(args.positional()[0], *view);
+    const std::string& book = args.positional()[0];
+    const int status = CliLoadBook(book, *view);
     if (status != 0 && !view->getDocument()) return status;
+    if (int pageStatus = CliCheckPage(book, *view, static_cast<uint64_t>(first))) return pageStatus;
     const int count = view->pageTotal();
     if (last >= count) {
-        std::fprintf(stderr, "quillet-cli render: page %d is outside the book's pages 0..%d\n",
-                     last, count - 1);
-        return 1;
+        CliMessage("%s: pages %d-%d: the book ends at page %d; drawing %d-%d", book.c_str(), first,
+                   last, count - 1, first, count - 1);
+        last = count - 1;
     }
     for (int page = first; page <= last; ++page) {
         view->showPage(page, Remember::Yes);
         if (args.has("select") &&
             !view->selectTextOnScreen(Utf8ToString16(args.get("select").c_str()),
                                       SearchCase::Insensitive))
-            std::fprintf(stderr, "quillet-cli render: page %d does not show \"%s\"\n", page,
-                         args.get("select").c_str());
+            CliMessage("%s: page %d does not show \"%s\"", book.c_str(), page,
+                       args.get("select").c_str());
         if (args.has("find") &&
             !view->findText(Utf8ToString16(args.get("find").c_str()), SearchOrigin::CurrentPage,
                             SearchDirection::Forward, SearchCase::Insensitive))
-            std::fprintf(stderr, "quillet-cli render: \"%s\" is not found from page %d on\n",
-                         args.get("find").c_str(), page);
+            CliMessage("%s: \"%s\" is not found from page %d on", book.c_str(),
+                       args.get("find").c_str(), page);
         KsPageImageRef image = view->getScreenImage(0);
-        if (!image) {
-            std::fprintf(stderr, "quillet-cli render: page %d has no image\n", page);
-            return 2;
-        }
+        if (!image) return CliFileError(book, "page " + std::to_string(page) + " has no image");
         const std::string out = OutputName(pattern, page);
-        if (!WriteDrawBufPng(out, image->buffer(), error)) {
-            std::fprintf(stderr, "quillet-cli render: %s: %s\n", out.c_str(), error.c_str());
-            return 2;
-        }
+        if (!WriteDrawBufPng(out, image->buffer(), error))
+            return CliFileError(out, error, kExitOutput);
     }
     return status;
 }

@@ -38,16 +38,11 @@ std::string Snippet(const ldomXRange& hit) {
 }
 
 int RunSearch(int argc, char** argv) {
-    CliArgs args(argc, argv, {"size", "mode", "font-size"});
-    if (!args.ok() || args.positional().size() != 2 ||
-        !args.unknownOptions({"size", "mode", "font-size", "case"}).empty())
-        return CliUsage(kSearch);
+    CliArgs args(kSearch, argc, argv, {"size", "mode", "font-size"});
+    if (!args.accept({"size", "mode", "font-size", "case"}, 2, 2)) return args.usage();
     CliViewOptions options;
     std::string error;
-    if (!CliParseViewOptions(args, options, error)) {
-        std::fprintf(stderr, "quillet-cli search: %s\n", error.c_str());
-        return 1;
-    }
+    if (!CliParseViewOptions(args, options, error)) return args.usage(error);
     KsRef<KsDocView> view = CliMakeView();
     CliApplyViewOptions(*view, options);
     if (int status = CliLoadBook(args.positional()[0], *view)) return status;
@@ -76,8 +71,9 @@ int RunSearch(int argc, char** argv) {
         }
         origin = SearchOrigin::Continue;
     }
-    if (found == 0) std::fprintf(stderr, "quillet-cli search: not found\n");
-    return found ? 0 : 3;
+    if (found == 0)
+        CliFileError(args.positional()[0], "\"" + args.positional()[1] + "\" not found");
+    return found ? kExitDone : kExitNotFound;
 }
 
 }  // namespace

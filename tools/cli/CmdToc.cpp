@@ -29,15 +29,11 @@ std::string OneLine(const string16& title) {
 }
 
 int RunToc(int argc, char** argv) {
-    CliArgs args(argc, argv, {"size", "mode", "font-size"});
-    if (!args.ok() || args.positional().size() != 1) return CliUsage(kToc);
-    if (!args.unknownOptions({"size", "mode", "font-size"}).empty()) return CliUsage(kToc);
+    CliArgs args(kToc, argc, argv, {"size", "mode", "font-size"});
+    if (!args.accept({"size", "mode", "font-size"}, 1, 1)) return args.usage();
     CliViewOptions options;
     std::string error;
-    if (!CliParseViewOptions(args, options, error)) {
-        std::fprintf(stderr, "quillet-cli toc: %s\n", error.c_str());
-        return 1;
-    }
+    if (!CliParseViewOptions(args, options, error)) return args.usage(error);
     KsRef<KsDocView> view = CliMakeView();
     CliApplyViewOptions(*view, options);
     const int status = CliLoadBook(args.positional()[0], *view);

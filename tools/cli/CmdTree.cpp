@@ -36,18 +36,18 @@ int PrintTree(ldomDocument& document, bool stats) {
 }
 
 int RunTree(int argc, char** argv) {
-    CliArgs args(argc, argv, {});
+    CliArgs args(kTree, argc, argv, {});
     KsPartParser format = KsPartParser::Markup;
     TextLayout layout = TextLayout::Detect;
-    if (!args.ok() || args.positional().size() != 1 ||
-        !args.unknownOptions({"xml", "fb2", "html", "text", "pre", "pml", "stats"}).empty() ||
-        !CliMarkupFormat(args, format))
-        return CliUsage(kTree);
+    if (!args.accept({"xml", "fb2", "html", "text", "pre", "pml", "stats"}, 1, 1))
+        return args.usage();
+    const char* const oneFormat = "give one of --xml, --fb2, --html, --text, --pre, --pml";
+    if (!CliMarkupFormat(args, format)) return args.usage(oneFormat);
     const std::string& path = args.positional()[0];
     const CliTextChoice choice = CliTextLayout(args, layout);
     const bool markupOption = args.has("xml") || args.has("fb2") || args.has("html");
     if (choice == CliTextChoice::Conflict || (choice == CliTextChoice::Text && markupOption))
-        return CliUsage(kTree);
+        return args.usage(oneFormat);
     const bool stats = args.has("stats");
     if (choice != CliTextChoice::Text && !markupOption) {
         LoadResult book;

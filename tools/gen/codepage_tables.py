@@ -37,6 +37,8 @@ TABLES = [
     ("kCodePageMacCyrillic", "MAC-CYRILLIC", "mac_cyrillic", "Mac OS Cyrillic"),
     ("kCodePageWindows1255", "CP1255", "cp1255", "windows-1255, Hebrew"),
     ("kCodePageWindows1256", "CP1256", "cp1256", "windows-1256, Arabic"),
+    ("kCodePageWindows874", "CP874", "cp874", "windows-874, Thai"),
+    ("kCodePageWindows1258", "CP1258", "cp1258", "windows-1258, Vietnamese"),
 ]
 
 UNDEFINED = 0x3F

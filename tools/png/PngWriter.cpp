@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -49,14 +51,16 @@ bool WritePngFile(const std::string& path, const PngRows& rows, std::string& err
         error = "nothing to write";
         return false;
     }
-    FILE* file = std::fopen(path.c_str(), "wb");
+    const bool toStdout = path == "-";
+    errno = 0;
+    FILE* file = toStdout ? stdout : std::fopen(path.c_str(), "wb");
     if (!file) {
-        error = "cannot write " + path;
+        error = std::strerror(errno ? errno : EIO);
         return false;
     }
     bool ok = WriteRows(file, rows);
-    if (std::fclose(file) != 0) ok = false;
-    if (!ok) error = "cannot write " + path;
+    if ((toStdout ? std::fflush(file) : std::fclose(file)) != 0) ok = false;
+    if (!ok) error = errno ? std::strerror(errno) : "cannot be written";
     return ok;
 }
 

@@ -7,7 +7,8 @@
 #include "engine/graphics/KsDrawBuf.h"
 #include "engine/graphics/KsGlyphBitmap.h"
 
-// PNG files of what the engine draws, for quillet-cli and the tests' pixel goldens.
+// PNG files of what the engine draws, for quillet-cli and the tests' pixel goldens. A path of
+// "-" is standard output; a failure's message is the system's reason.
 
 // Writes an 8-bit gray PNG of the bitmap; false and a message on failure.
 bool WriteGrayPng(const std::string& path, const KsGlyphBitmap& bitmap, std::string& error);
