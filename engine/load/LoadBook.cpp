@@ -15,6 +15,7 @@
 #include "engine/dom/Fb2Metadata.h"
 #include "engine/dom/HtmlMetadata.h"
 #include "engine/dom/ldomDocument.h"
+#include "engine/load/ArchiveBookName.h"
 #include "engine/load/ArchiveEntryChoice.h"
 #include "engine/load/BookFileFacts.h"
 #include "engine/load/DocFormat.h"
@@ -112,6 +113,7 @@ private:
     LoadResult loadPdbBook(int contentKind);
     LoadResult loadBookContainer(int format);
     LoadResult loadArchiveOfBooks(KsRef<KsContainer> archive);
+    LoadResult parseArchiveEntry(const string16& archiveName);
     void newDocument() {
         result_.document = NewDocument(options_, properties_, container_, result_);
     }
@@ -247,6 +249,8 @@ LoadResult BookLoad::loadArchiveOfBooks(KsRef<KsContainer> archive) {
     }
     properties_->writeInt("doc.file.crc32", 0);
     properties_->writeInt("doc.archive.file.count", archive->GetObjectCount());
+    string16 archiveName = properties_->readTextOr("doc.archive.name", string16());
+    if (archiveName.Empty() && stream_->GetName()) archiveName = string16(stream_->GetName());
 
     const int entry = ChooseArchiveEntry(*archive);
     const KsContainerItemInfo* info = entry >= 0 ? archive->GetObjectInfo(entry) : nullptr;
@@ -267,7 +271,19 @@ LoadResult BookLoad::loadArchiveOfBooks(KsRef<KsContainer> archive) {
     properties_->writeText("doc.file.code.base", ExtractPath(name));
     WriteBookFileFacts(*properties_, *stream);
     stream_ = stream;
-    return parseText();
+    return parseArchiveEntry(archiveName);
+}
+
+// A zipped book whose metadata gives no title is named after its archive, not its inner file.
+LoadResult BookLoad::parseArchiveEntry(const string16& archiveName) {
+    stream_->SetName(
+        ArchiveEntryStreamName(archiveName, properties_->readTextOr("doc.file.name", string16()))
+            .CStr());
+    LoadResult result = parseText();
+    if (result.ok() && result.properties &&
+        result.properties->readTextOr("doc.title", string16()).Empty())
+        result.properties->writeText("doc.title", ArchiveBookTitle(archiveName));
+    return result;
 }
 
 LoadResult BookLoad::parseText() {
