@@ -6,6 +6,7 @@ const std::vector<std::string>& AcceptedBookExtensions() {
     static const std::vector<std::string> extensions = {
         ".mobi", ".azw",  ".azw3",  ".prc", ".pdb",   ".fb2",   ".htm",  ".html", ".xhtml",
         ".txt",  ".pml",  ".tcr",   ".epub", ".zip",  ".htmlz", ".pmlz", ".chm",  ".rtf",
+        ".cbz",
     };
     return extensions;
 }

@@ -24,6 +24,7 @@ const PathCase kCases[] = {
     {"/books/a.zip", true},       {"/books/a.htmlz", true},
     {"/books/a.pmlz", true},      {"/books/help.CHM", true},
     {"/books/a.rtf", true},       {"/books/book.lit", false},
+    {"/books/Comic.CBZ", true},
     {"/books/book", false},       {"/books/noext.d/book", false},
     {"/books/.mobi/book", false}, {"/books/book.mobi.bak", false},
     {"/books/book.", false},      {"", false},

@@ -48,6 +48,8 @@ std::string ParsedFormat(int formatId, ldomDocument* document, KsRef<KsStream> s
             return "DOC";
         case doc_format_kf8:
             return "KF8";
+        case doc_format_cbz:
+            return "CBZ";
         default:
             return "unknown";
     }
