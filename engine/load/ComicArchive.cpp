@@ -8,6 +8,10 @@
 
 namespace {
 
+// Pages of a book of pictures: far more than any comic has, few enough that the pages of a
+// hostile archive of tiny pictures load in moments.
+constexpr size_t kMaxComicPages = 10000;
+
 bool EndsWithAny(const string16& lowerName, std::initializer_list<const char*> endings) {
     for (const char* ending : endings)
         if (lowerName.EndsWith(string16(ending))) return true;
@@ -55,5 +59,6 @@ bool FindComicPictures(KsContainer& archive, const string16& archiveName, ComicA
         return false;
     }
     std::sort(comic.pictures.begin(), comic.pictures.end(), NaturalNameLess);
+    if (comic.pictures.size() > kMaxComicPages) comic.pictures.resize(kMaxComicPages);
     return true;
 }

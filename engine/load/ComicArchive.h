@@ -10,7 +10,8 @@ class KsContainer;
 // are passed over), or any archive holding nothing but pictures (and its ComicInfo.xml, folders,
 // hidden files and the resource forks some archivers add).
 struct ComicArchive {
-    // Entry names in natural order (page2 before page10): one page each, the first is the cover.
+    // Entry names in natural order (page2 before page10): one page each, the first is the cover;
+    // at most the first 10,000.
     std::vector<string16> pictures;
     // The ComicInfo.xml entry (any folder, any case); empty when there is none.
     string16 comicInfo;
