@@ -37,9 +37,9 @@ string8 UrlPath(const string16& name) {
 // The page of one picture, as a part of the merged document.
 KsBookPart PicturePage(const string16& picture, const KsRef<KsContainer>& archive) {
     string8 page(
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<html><head></head><body><img src=\"");
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<html><head></head><body><center><img src=\"");
     page.Append(UrlPath(picture));
-    page.Append("\"/></body></html>");
+    page.Append("\"/></center></body></html>");
     KsBookPart part;
     part.stream =
         CreateMemoryStream(page.CStr(), size_t(page.Length()), MemoryCopy::Copy, KS_MODE_READ);

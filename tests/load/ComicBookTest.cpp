@@ -136,6 +136,7 @@ TEST_F(ComicBook, PagesComeInNaturalOrderScaledWithTheirProportions) {
         EXPECT_LE(box.width(), 600) << p.name;
         EXPECT_NEAR(double(box.width()) / box.height(), double(p.width) / p.height, 0.03)
             << p.name << " drawn " << box.width() << "x" << box.height();
+        EXPECT_NEAR((box.left + box.right) / 2, 300, 3) << p.name << " is centred";
         for (const Picture& other : pictures) {
             if (&other == &p || other.rgb == 0xFFFF00) continue;
             EXPECT_LT(BoxOfColour(screen->buffer(), other.rgb).right, 0)
