@@ -24,6 +24,7 @@ const std::vector<BookFileType>& ReaderBookTypes() {
         {"application/x-htmlz", {"*.htmlz"}, "zipped HTML e-book", "application/zip", "", 0},
         {"application/x-pmlz", {"*.pmlz"}, "zipped PML e-book", "application/zip", "", 0},
         {"application/zip", {"*.zip"}, "", "", "", 0},
+        {"application/vnd.comicbook+zip", {"*.cbz"}, "", "", "", 0},
     };
     return types;
 }

@@ -31,7 +31,7 @@ int ChooseArchiveEntry(KsContainer& archive) {
             if (base == string16("index") || base == string16("default")) preferred = i;
         }
         if (firstSupported < 0 &&
-            (page || HasExtension(name, {".fb2", ".rtf", ".txt", ".pml", ".fbd"})))
+            (page || HasExtension(name, {".fb2", ".rtf", ".txt", ".pml", ".fbd", ".chm"})))
             firstSupported = i;
     }
     return preferred >= 0 ? preferred : firstSupported;

@@ -22,6 +22,8 @@ const char* DocFormatName(int formatId) {
             return "DOC";
         case doc_format_kf8:
             return "KF8";
+        case doc_format_cbz:
+            return "Comic book archive (CBZ)";
         default:
             return "Unknown format";
     }

@@ -16,7 +16,8 @@ enum DocFormatId : int {
     doc_format_txt_bookmark = 6,
     doc_format_chm = 7,
     doc_format_doc = 8,
-    doc_format_kf8 = 9,  // KF8 (AZW3) books, and the KF8 part of joint MOBI files
+    doc_format_kf8 = 9,   // KF8 (AZW3) books, and the KF8 part of joint MOBI files
+    doc_format_cbz = 10,  // comic book archives: a ZIP of pictures
 };
 
 // "FictionBook (FB2)", "Plain text (TXT)", ...; "Unknown format" for 0 and any other value.

@@ -15,11 +15,14 @@
 #include "engine/dom/Fb2Metadata.h"
 #include "engine/dom/HtmlMetadata.h"
 #include "engine/dom/ldomDocument.h"
+#include "engine/load/ArchiveBookName.h"
 #include "engine/load/ArchiveEntryChoice.h"
 #include "engine/load/BookFileFacts.h"
+#include "engine/load/ComicArchive.h"
 #include "engine/load/DocFormat.h"
 #include "engine/load/KsDocumentImport.h"
 #include "engine/load/LoadChmBook.h"
+#include "engine/load/LoadComicBook.h"
 #include "engine/load/LoadEpubBook.h"
 #include "engine/load/LoadPdbBook.h"
 #include "engine/streams/KsDirectoryContainer.h"
@@ -112,6 +115,11 @@ private:
     LoadResult loadPdbBook(int contentKind);
     LoadResult loadBookContainer(int format);
     LoadResult loadArchiveOfBooks(KsRef<KsContainer> archive);
+    LoadResult parseArchiveEntry(const string16& archiveName);
+    LoadResult loadComicBook(const KsRef<KsContainer>& archive, const ComicArchive& comic,
+                             const string16& archiveName);
+    // The title rule of a zipped book, on a loaded result.
+    static LoadResult titledAfterArchive(LoadResult result, const string16& archiveName);
     void newDocument() {
         result_.document = NewDocument(options_, properties_, container_, result_);
     }
@@ -247,8 +255,14 @@ LoadResult BookLoad::loadArchiveOfBooks(KsRef<KsContainer> archive) {
     }
     properties_->writeInt("doc.file.crc32", 0);
     properties_->writeInt("doc.archive.file.count", archive->GetObjectCount());
+    string16 archiveName = properties_->readTextOr("doc.archive.name", string16());
+    if (archiveName.Empty() && stream_->GetName()) archiveName = string16(stream_->GetName());
 
     const int entry = ChooseArchiveEntry(*archive);
+    // An archive without a book may still be a book of pictures.
+    ComicArchive comic;
+    if (entry < 0 && FindComicPictures(*archive, archiveName, comic))
+        return loadComicBook(archive, comic, archiveName);
     const KsContainerItemInfo* info = entry >= 0 ? archive->GetObjectInfo(entry) : nullptr;
     KsRef<KsStream> stream =
         info ? archive->OpenStream(info->GetName(), KS_MODE_READ) : KsRef<KsStream>();
@@ -267,7 +281,41 @@ LoadResult BookLoad::loadArchiveOfBooks(KsRef<KsContainer> archive) {
     properties_->writeText("doc.file.code.base", ExtractPath(name));
     WriteBookFileFacts(*properties_, *stream);
     stream_ = stream;
-    return parseText();
+    if (IsChmBook(stream_)) {
+        LogInfo("CHM format detected in the archive");
+        return titledAfterArchive(loadBookContainer(doc_format_chm), archiveName);
+    }
+    (void)stream_->SetPos(0);
+    return parseArchiveEntry(archiveName);
+}
+
+LoadResult BookLoad::loadComicBook(const KsRef<KsContainer>& archive, const ComicArchive& comic,
+                                   const string16& archiveName) {
+    LogInfo("Comic book archive detected");
+    properties_->writeText("doc.file.code.base", string16());
+    newDocument();
+    setFormat(doc_format_cbz);
+    if (!LoadComicBook(archive, comic, *result_.document, options_.progress)) {
+        format_ = doc_format_none;
+        return failed(LoadFailure::BadFormat, "ERROR: Bad document format",
+                      "no picture of the archive could be placed");
+    }
+    return titledAfterArchive(loaded(), archiveName);
+}
+
+LoadResult BookLoad::titledAfterArchive(LoadResult result, const string16& archiveName) {
+    if (result.ok() && result.properties &&
+        result.properties->readTextOr("doc.title", string16()).Empty())
+        result.properties->writeText("doc.title", ArchiveBookTitle(archiveName));
+    return result;
+}
+
+// A zipped book whose metadata gives no title is named after its archive, not its inner file.
+LoadResult BookLoad::parseArchiveEntry(const string16& archiveName) {
+    stream_->SetName(
+        ArchiveEntryStreamName(archiveName, properties_->readTextOr("doc.file.name", string16()))
+            .CStr());
+    return titledAfterArchive(parseText(), archiveName);
 }
 
 LoadResult BookLoad::parseText() {

@@ -40,6 +40,9 @@ TEST(ArchiveEntryChoice, PrefersIndexPagesThenTheFirstSupportedEntry) {
         {{"index.htm/", "chapter.PML"}, 1},                 // directories are skipped
         {{"index.txt", "page.xhtml", "story.RTF"}, 0},      // only pages can be index pages
         {{"indexes.html", "book.fbd"}, 0},
+        {{"cover.jpg", "help/Manual.CHM", "index.html"}, 2},  // a page still comes first
+        {{"cover.jpg", "help/Manual.CHM", "notes.txt"}, 1},   // a help book is a book
+        {{"p1.jpg", "p2.png", "inner.zip"}, -1},              // pictures are no book here
     };
     for (const Case& c : cases) {
         ListingContainer archive(c.names);

@@ -382,7 +382,8 @@ TEST(KsDocView, FormatIdsAndNames) {
         {7, "CHM"},
         {8, "DOC"},
         {9, "KF8"},
-        {10, "Unknown format"},
+        {10, "Comic book archive (CBZ)"},
+        {11, "Unknown format"},
         {-1, "Unknown format"},
     };
     for (const auto& [id, name] : cases) {

@@ -47,6 +47,8 @@ std::string ParsedFormat(const LoadResult& book, KsRef<KsStream> stream) {
             return "CHM";
         case doc_format_doc:
             return "DOC";
+        case doc_format_cbz:
+            return "CBZ";
         case doc_format_kf8:
             return "KF8";
         default:
