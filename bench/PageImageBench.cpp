@@ -16,13 +16,13 @@
 namespace {
 
 // The book opened and laid out in a view of the size, in page mode; null when it cannot be read.
-KsRef<KsDocView> OpenBook(int width, int height) {
+KsRef<KsDocView> OpenBook(int width, int height, const std::string& book = BigCorpusMobi()) {
     if (!InstallShippedFonts()) return nullptr;
     KsRef<KsDocView> view = MakeRef<KsDocView>();
     view->Resize(width, height);
     view->doCommand(DCMD_SWITCH_VIEW_MODE, 0);
     view->setFixedClockText(string16("12:00"));
-    if (!view->LoadDocument(Utf8ToString16(BigCorpusMobi().c_str()))) return nullptr;
+    if (!view->LoadDocument(Utf8ToString16(book.c_str()))) return nullptr;
     if (view->pageTotal() < 2) return nullptr;
     return view;
 }
@@ -38,6 +38,20 @@ void BM_PageTurn1920x1080(benchmark::State& state) {
     state.counters["pages"] = view->pageTotal();
 }
 BENCHMARK(BM_PageTurn1920x1080)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The same on a Japanese book, whose characters come from an installed CJK face: after the
+// first pages the faces and the choices for characters are known, as when a reader turns on.
+void BM_PageTurnCjk1920x1080(benchmark::State& state) {
+    KsRef<KsDocView> view = OpenBook(1920, 1080, CjkCorpusEpub());
+    if (!view) return state.SkipWithError("the Japanese EPUB of the corpus cannot be read");
+    (void)view->getScreenImage(0);
+    for (auto _ : state) {
+        if (!view->doCommand(DCMD_PAGE_FORWARD, 1)) view->doCommand(DCMD_TO_START, 0);
+        benchmark::DoNotOptimize(view->getScreenImage(0));
+    }
+    state.counters["pages"] = view->pageTotal();
+}
+BENCHMARK(BM_PageTurnCjk1920x1080)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void BM_ZoomStep(benchmark::State& state) {
     KsRef<KsDocView> view = OpenBook(560, 794);

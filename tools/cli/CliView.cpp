@@ -52,6 +52,9 @@ void CliInstallFonts() {
     }
     if (files.empty() || !CreateFontManager(string8(folder.string().c_str()))) return;
     std::atexit(DestroyFontManager);
+    // Characters the shipped faces lack, and families a book names, come from the system's
+    // fonts (FONTCONFIG_FILE chooses another configuration).
+    (void)GetFontManager()->UseSystemFonts(true);
     // Sorted, so that the face registered first does not depend on the folder's order.
     std::sort(files.begin(), files.end());
     for (const std::string& file : files)
