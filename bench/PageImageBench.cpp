@@ -1,6 +1,7 @@
 // The reader view's screen images on the large MOBI of the corpus, with the shipped fonts: a page
-// turn at 1920x1080 (the new screen drawn, as the window asks for it), one zoom step (layout
-// again and the screen drawn), and a search through the whole book from its first page.
+// turn at 1920x1080 (the new screen drawn, as the window asks for it), the same on a Japanese
+// book whose characters come from an installed face, one zoom step (layout again and the screen
+// drawn), and a search through the whole book from its first page.
 // bench/compare-render.sh runs these beside MuPDF's cost of drawing a page.
 #include <benchmark/benchmark.h>
 
@@ -27,15 +28,20 @@ KsRef<KsDocView> OpenBook(int width, int height, const std::string& book = BigCo
     return view;
 }
 
+// Turns the pages of the open book, each new screen drawn; back to the start at the end.
+void TurnPages(benchmark::State& state, KsDocView& view) {
+    (void)view.getScreenImage(0);
+    for (auto _ : state) {
+        if (!view.doCommand(DCMD_PAGE_FORWARD, 1)) view.doCommand(DCMD_TO_START, 0);
+        benchmark::DoNotOptimize(view.getScreenImage(0));
+    }
+    state.counters["pages"] = view.pageTotal();
+}
+
 void BM_PageTurn1920x1080(benchmark::State& state) {
     KsRef<KsDocView> view = OpenBook(1920, 1080);
     if (!view) return state.SkipWithError("the large MOBI of the corpus cannot be read");
-    (void)view->getScreenImage(0);
-    for (auto _ : state) {
-        if (!view->doCommand(DCMD_PAGE_FORWARD, 1)) view->doCommand(DCMD_TO_START, 0);
-        benchmark::DoNotOptimize(view->getScreenImage(0));
-    }
-    state.counters["pages"] = view->pageTotal();
+    TurnPages(state, *view);
 }
 BENCHMARK(BM_PageTurn1920x1080)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -44,12 +50,7 @@ BENCHMARK(BM_PageTurn1920x1080)->Unit(benchmark::kMillisecond)->Iterations(200);
 void BM_PageTurnCjk1920x1080(benchmark::State& state) {
     KsRef<KsDocView> view = OpenBook(1920, 1080, CjkCorpusEpub());
     if (!view) return state.SkipWithError("the Japanese EPUB of the corpus cannot be read");
-    (void)view->getScreenImage(0);
-    for (auto _ : state) {
-        if (!view->doCommand(DCMD_PAGE_FORWARD, 1)) view->doCommand(DCMD_TO_START, 0);
-        benchmark::DoNotOptimize(view->getScreenImage(0));
-    }
-    state.counters["pages"] = view->pageTotal();
+    TurnPages(state, *view);
 }
 BENCHMARK(BM_PageTurnCjk1920x1080)->Unit(benchmark::kMillisecond)->Iterations(200);
 

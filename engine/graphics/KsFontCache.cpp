@@ -22,6 +22,10 @@ void KsFontCache::AddInstance(const KsFaceDef& def, KsRef<KsFont> font) {
     instances_.push_back(std::move(item));
 }
 
+void KsFontCache::RemoveRegistered(const KsFontCacheItem* item) {
+    std::erase_if(registered_, [&](const auto& r) { return r.get() == item; });
+}
+
 bool KsFontCache::IsDuplicate(const KsFaceDef& def) const {
     for (const auto& item : registered_)
         if (IsDuplicateDef(item->def, def)) return true;

@@ -24,6 +24,8 @@ public:
     void AddRegistered(const KsFaceDef& def);
     void AddInstance(const KsFaceDef& def, KsRef<KsFont> font);
     bool IsDuplicate(const KsFaceDef& def) const;
+    // Forgets a registered definition (one whose face cannot be loaded any more).
+    void RemoveRegistered(const KsFontCacheItem* item);
     bool HasDocumentFont(int documentId, const string8& path) const;
 
     // The best item for a request. The request's typeface is a font-family list (comma-separated,

@@ -247,6 +247,14 @@ KsRef<KsFont> KsFreeTypeFontManager::GetFont(int size, int weight, bool italic, 
     request.language = FontconfigLanguage(language);
 
     KsFontCache::Found found = cache_.Find(request);
+    // A face that cannot be loaded (its file damaged or gone) is forgotten and the next best
+    // one is taken; every round removes a definition, so this ends.
+    while (found.item && !found.isInstance && !canLoad(found.item->def)) {
+        LogWarn("font %s [%d] cannot be loaded; the next face is used", found.item->def.name.CStr(),
+                found.item->def.index);
+        cache_.RemoveRegistered(found.item);
+        found = cache_.Find(request);
+    }
     if (!found.item) return nullptr;
     // Copies: adding instances below may move the lists.
     const KsFaceDef item = found.item->def;
@@ -352,6 +360,16 @@ KsFontOrigin KsFreeTypeFontManager::GetFontOrigin(const KsFont& font) const {
     if (auto* bold = dynamic_cast<const KsFontBoldTransform*>(face)) face = bold->base().Get();
     if (auto* ft = dynamic_cast<const KsFreeTypeFace*>(face)) return ft->getOrigin();
     return KsFontOrigin::Shipped;
+}
+
+bool KsFreeTypeFontManager::canLoad(const KsFaceDef& def) const {
+    FileRegistration file;
+    file.buffer = def.buffer;
+    file.openPath = pathOf(def.name);
+    FT_Face face = nullptr;
+    if (openFace(file, def.index, &face) != 0) return false;
+    FT_Done_Face(face);
+    return true;
 }
 
 void KsFreeTypeFontManager::SetGenericFace(int family, const string8& face) {

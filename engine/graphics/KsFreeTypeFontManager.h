@@ -81,6 +81,8 @@ private:
     FT_Error openFace(const FileRegistration& file, int index, FT_Face* face) const;
     string8 pathOf(const string8& fileName) const;
     bool wantsBitmapMode(int size) const;
+    // Whether the face of a registered definition still opens.
+    bool canLoad(const KsFaceDef& def) const;
     KsRef<KsFont> embolden(const KsFaceDef& def, KsRef<KsFont> font);
     // Registers the installed faces of the families a font-family list names that no registered
     // face has (each name asked once).

@@ -83,7 +83,7 @@ TEST_F(SystemFonts, FacesFollowTheCharacterAndTheLanguage) {
         {0x9AA8, "zh-HK", 400, "Noto Serif CJK HK"},
         {0x9AA8, "ko", 400, "Noto Serif CJK KR"},
         {0xD55C, "ko", 400, "Noto Serif CJK KR"},  // hangul
-        {0x0E01, "th", 400, "Noto Sans Thai"},  // the script's own face, as fontconfig ranks it
+        {0x0E01, "th", 400, "Noto Sans Thai"},     // the script's own face, as fontconfig ranks it
         {0x0915, "hi", 400, "Noto Sans Devanagari"},
     };
     for (const Case& c : cases)
@@ -223,6 +223,19 @@ TEST(SystemFontsDamaged, TheNextFaceIsUsed) {
         EXPECT_EQ(other->getCharWidth(0x0E02, '?'), MakeMissingGlyphBox(26).advance);
     }
     ASSERT_EQ(setenv("FONTCONFIG_FILE", TestFontConfigFile().c_str(), 1), 0);
+}
+
+// A registered face whose file is damaged after it was registered: the next face serves.
+TEST(SystemFontsDamaged, ARegisteredFaceThatNoLongerLoadsGivesWayToTheNext) {
+    TempDir dir;
+    const std::string copy = dir.file("mono.ttf");
+    ASSERT_TRUE(WriteFileBytes(copy, ReadFileBytes(FontsDir() + "/LiberationMono-Regular.ttf")));
+    ScopedFontManager manager({"DejaVuSans.ttf"});
+    ASSERT_TRUE(manager->RegisterFont(string8(copy.c_str())));
+    ASSERT_TRUE(Damage(copy));
+    KsRef<KsFont> font = manager->GetFont(20, 400, false, 0, "Liberation Mono");
+    ASSERT_TRUE(font);
+    EXPECT_STREQ(font->getTypeFace().CStr(), "DejaVu Sans");
 }
 
 // Pages of small books in Japanese, Chinese, Korean and a mix with Latin, drawn by the reader's
