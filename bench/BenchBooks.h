@@ -4,6 +4,9 @@
 
 // perf/calibre-big-alice.mobi of the corpus ($QUILLET_CORPUS, else the configured folder).
 std::string BigCorpusMobi();
+// The Japanese EPUB of the corpus (epub/idpf-kusamakura-japanese-vertical-writing.epub).
+std::string CjkCorpusEpub();
 
-// Registers the shipped fonts once for the process; false when they cannot be read.
+// Registers the shipped fonts once for the process, with the system's fonts behind them (as the
+// reader runs); false when they cannot be read.
 bool InstallShippedFonts();

@@ -1,6 +1,7 @@
 // The reader view's screen images on the large MOBI of the corpus, with the shipped fonts: a page
-// turn at 1920x1080 (the new screen drawn, as the window asks for it), one zoom step (layout
-// again and the screen drawn), and finding every hit of a common word in the whole book.
+// turn at 1920x1080 (the new screen drawn, as the window asks for it), the same on a Japanese
+// book whose characters come from an installed face, one zoom step (layout again and the screen
+// drawn), and finding every hit of a common word in the whole book.
 // bench/compare-render.sh runs these beside MuPDF's cost of drawing a page.
 #include <benchmark/benchmark.h>
 
@@ -16,28 +17,42 @@
 namespace {
 
 // The book opened and laid out in a view of the size, in page mode; null when it cannot be read.
-KsRef<KsDocView> OpenBook(int width, int height) {
+KsRef<KsDocView> OpenBook(int width, int height, const std::string& book = BigCorpusMobi()) {
     if (!InstallShippedFonts()) return nullptr;
     KsRef<KsDocView> view = MakeRef<KsDocView>();
     view->Resize(width, height);
     view->doCommand(DCMD_SWITCH_VIEW_MODE, 0);
     view->setFixedClockText(string16("12:00"));
-    if (!view->LoadDocument(Utf8ToString16(BigCorpusMobi().c_str()))) return nullptr;
+    if (!view->LoadDocument(Utf8ToString16(book.c_str()))) return nullptr;
     if (view->pageTotal() < 2) return nullptr;
     return view;
+}
+
+// Turns the pages of the open book, each new screen drawn; back to the start at the end.
+void TurnPages(benchmark::State& state, KsDocView& view) {
+    (void)view.getScreenImage(0);
+    for (auto _ : state) {
+        if (!view.doCommand(DCMD_PAGE_FORWARD, 1)) view.doCommand(DCMD_TO_START, 0);
+        benchmark::DoNotOptimize(view.getScreenImage(0));
+    }
+    state.counters["pages"] = view.pageTotal();
 }
 
 void BM_PageTurn1920x1080(benchmark::State& state) {
     KsRef<KsDocView> view = OpenBook(1920, 1080);
     if (!view) return state.SkipWithError("the large MOBI of the corpus cannot be read");
-    (void)view->getScreenImage(0);
-    for (auto _ : state) {
-        if (!view->doCommand(DCMD_PAGE_FORWARD, 1)) view->doCommand(DCMD_TO_START, 0);
-        benchmark::DoNotOptimize(view->getScreenImage(0));
-    }
-    state.counters["pages"] = view->pageTotal();
+    TurnPages(state, *view);
 }
 BENCHMARK(BM_PageTurn1920x1080)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The same on a Japanese book, whose characters come from an installed CJK face: after the
+// first pages the faces and the choices for characters are known, as when a reader turns on.
+void BM_PageTurnCjk1920x1080(benchmark::State& state) {
+    KsRef<KsDocView> view = OpenBook(1920, 1080, CjkCorpusEpub());
+    if (!view) return state.SkipWithError("the Japanese EPUB of the corpus cannot be read");
+    TurnPages(state, *view);
+}
+BENCHMARK(BM_PageTurnCjk1920x1080)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void BM_ZoomStep(benchmark::State& state) {
     KsRef<KsDocView> view = OpenBook(560, 794);

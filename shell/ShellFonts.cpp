@@ -49,6 +49,7 @@ FontRegistration RegisterShippedFonts(const std::string& folder, std::FILE* cons
     FontRegistration result;
     result.managerStarted = CreateFontManager(string8(folder.c_str()));
     if (!result.managerStarted) return result;
+    (void)GetFontManager()->UseSystemFonts(true);
     KsRef<KsContainer> directory = OpenDirectory(Utf8ToString16(folder.c_str()));
     if (!directory) return result;
     std::vector<std::string> names;

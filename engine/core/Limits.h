@@ -207,6 +207,19 @@ constexpr int kMaxFontPixelSize = 1024;
 // Glyphs whose bitmap would be wider or taller than this are not rendered (their advance still
 // counts): a hostile outline could otherwise ask for gigabytes.
 constexpr int kMaxRenderedGlyphSide = 2048;
+// Names of one font-family list that are looked at, and the longest name looked up: a list of
+// thousands of names, or a name of megabytes, must not turn into as many system font queries.
+constexpr int kMaxFontFamilyNames = 32;
+constexpr int kMaxFontFamilyNameBytes = 256;
+// System faces kept in one fallback list (a language, family, weight and style), and fallback
+// choices remembered per character before the memory is emptied and filled again.
+constexpr int kMaxFallbackFaces = 4096;
+constexpr size_t kMaxFallbackChoices = 65536;
+// Fallback lists kept at once, and font family names asked of the system in one process.
+constexpr int kMaxFallbackLists = 64;
+constexpr int kMaxLookedUpFamilies = 256;
+// Longest language tag (lang, xml:lang, the book's language) taken for choosing fonts.
+constexpr int kMaxLanguageTagBytes = 35;
 
 // --- Draw buffers --------------------------------------------------------------------------
 // Largest side and pixel count of a draw buffer; larger requests are cut to these (a page, a

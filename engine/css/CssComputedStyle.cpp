@@ -130,6 +130,20 @@ bool SizedByHeadingDefaults(const ldomNode* element, StyleAttribute styleAttribu
     return !own.Contains("font-size");
 }
 
+// The element's own language (xml:lang before lang); empty when it states none or the value
+// is longer than any language tag.
+string8 LanguageOf(const ldomNode& element) {
+    for (const char* ns : {"xml", static_cast<const char*>(nullptr)}) {
+        const string16& value = element.attrValue(ns, "lang");
+        if (!value.Empty() && value.Length() <= kMaxLanguageTagBytes) {
+            string8 tag = String16ToUtf8(value);
+            tag.Trim();
+            if (!tag.Empty()) return tag;
+        }
+    }
+    return string8();
+}
+
 }  // namespace
 
 KsRef<CssStyleRecord> ComputeStyle(const ldomNode* element, const ldomElementProps* props,
@@ -171,6 +185,8 @@ KsRef<CssStyleRecord> ComputeStyle(const ldomNode* element, const ldomElementPro
     InheritValue(s.color, parent.color);
     InheritValue(s.backgroundColor, parent.backgroundColor);
     InheritValue(s.letterSpacing, parent.letterSpacing);
+    s.lang = element ? LanguageOf(*element) : string8();
+    if (s.lang.Empty()) s.lang = parent.lang;
 
     // A paragraph that neither the book nor the reader's rules align or indent is set as a
     // book's paragraphs are: justified, its first line indented. Other blocks (verse lines,
@@ -203,6 +219,7 @@ KsFontRequest FontRequestForStyle(const CssStyleRecord& style, int documentId) {
     r.family = static_cast<int>(style.fontFamily);
     r.typeface = style.fontName;
     r.documentId = documentId;
+    r.language = style.lang;
     return r;
 }
 
@@ -210,5 +227,6 @@ KsRef<KsFont> FontForStyle(const CssStyleRecord& style, int documentId) {
     KsFontManager* manager = GetFontManager();
     if (!manager) return nullptr;
     KsFontRequest r = FontRequestForStyle(style, documentId);
-    return manager->GetFont(r.size, r.weight, r.italic, r.family, r.typeface, r.documentId);
+    return manager->GetFont(r.size, r.weight, r.italic, r.family, r.typeface, r.documentId,
+                            r.language);
 }

@@ -27,6 +27,7 @@ struct KsFontRequest {
     int family = 0;
     string8 typeface;
     int documentId = -1;
+    string8 language;  // the text's language tag, or empty
 };
 // Size 8 ... 72 pixels; weight from the style plus the global adjustment (at most 900).
 KsFontRequest FontRequestForStyle(const CssStyleRecord& style, int documentId);

@@ -33,16 +33,19 @@ struct HashMixer {
 
 CssStyleRecord::CssStyleRecord(const CssStyleRecord& other) : KsRefCounter() {
     Tie(*this) = Tie(other);
+    lang = other.lang;
 }
 
 bool CssStyleRecord::operator==(const CssStyleRecord& other) const {
-    return Tie(*this) == Tie(other);
+    return Tie(*this) == Tie(other) && lang == other.lang;
 }
 
 uint32_t CssStyleRecord::hash() const {
     if (hash_ == 0) {
         HashMixer mixer;
         std::apply([&](const auto&... field) { (mixer(field), ...); }, Tie(*this));
+        // Text of no stated language hashes as it always did.
+        if (!lang.Empty()) mixer(lang);
         hash_ = mixer.h ? mixer.h : 1;
     }
     return hash_;

@@ -43,6 +43,9 @@ struct CssStyleRecord : public KsRefCounter {
     CssHyphenate hyphenate = CssHyphenate::Inherit;
     CssListStyleType listStyleType = CssListStyleType::Inherit;
     CssListStylePosition listStylePosition = CssListStylePosition::Inherit;
+    // The language of the element's text (its lang or xml:lang, else its parent's, at the top
+    // the book's); empty when unknown. It chooses the faces of characters the font lacks.
+    string8 lang;
 
     CssStyleRecord() = default;
     // A copy starts unshared, with its own hash to compute.

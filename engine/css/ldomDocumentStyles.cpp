@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Limits.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringConvert.h"
 #include "engine/css/CssComputedStyle.h"
@@ -110,6 +111,7 @@ bool ldomDocumentStyles::setRenderProps(int width, int height, KsRef<KsFont> def
     s.fontStyle = CssFontStyle::Normal;
     s.textIndent = {CssValueType::Inherit, 0};
     s.lineHeight = {CssValueType::Percent, interlineSpace};
+    if (bookLanguage_.Length() <= kMaxLanguageTagBytes) s.lang = bookLanguage_;
 
     if (!renderPropsSet_ || docFlags_ != context_.docFlags) {
         LogDebug("ldomDocument::setRenderProps() - doc flags changed");

@@ -61,6 +61,9 @@ public:
     bool setRenderProps(int width, int height, KsRef<KsFont> defaultFont, int interlineSpace,
                         TnPropAccessor* settings);
     const KsRef<CssStyleRecord>& defaultStyle() const { return defaultStyle_; }
+    // The book's language: the language of text that states none (takes effect with the next
+    // setRenderProps).
+    void setBookLanguage(const string8& language) { bookLanguage_ = language; }
     const KsRef<KsFont>& defaultFont() const { return defaultFont_; }
 
     // Computes and stores the element's style, then its font.
@@ -153,4 +156,5 @@ private:
     // zoom-in inline, zoom-in block, zoom-out inline, zoom-out block
     ldomImageScaling scaling_[4];
     int spaceCondensing_ = 50;
+    string8 bookLanguage_;
 };

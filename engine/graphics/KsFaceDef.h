@@ -22,6 +22,12 @@ struct KsFaceDef {
     int index = 0;  // face index inside the file
     int documentId = -1;
     KsRef<KsFontBuffer> buffer;  // document and in-memory fonts only
+    // Instances: the language of the text they draw (a fontconfig language, empty for none); it
+    // chooses the faces that supply the characters this face lacks.
+    string8 language;
+    // A system face registered because a book named its family (not part of the font set the
+    // reader chose, so it does not count in the definitions' hash or the face list).
+    bool lookedUp = false;
 };
 
 // How well a definition serves a request (higher is better); 0 for another document's font.

@@ -90,6 +90,12 @@ public:
     virtual void setHintingMode(int /*mode*/) {}
     virtual int getHintingMode() const { return 2; }
     virtual bool isNull() const = 0;
+    // Whether this face itself has a glyph for the character (or for its replacement character),
+    // without looking at other faces.
+    virtual bool hasOwnGlyph(uint32_t /*ch*/) { return false; }
+    // The font whose glyph draws the character: this one, the face it is borrowed from, or null
+    // when no face has it (it is then drawn as the missing-glyph box, or not at all).
+    virtual KsFont* fontForChar(uint32_t ch) { return hasOwnGlyph(ch) ? this : nullptr; }
     bool operator!() const { return isNull(); }
     // Covers everything that changes how text measures or looks: face, size, weight, style,
     // family and the rendering settings. Equal fonts give equal hashes.

@@ -36,6 +36,8 @@ public:
     void setHintingMode(int mode) override;
     int getHintingMode() const override { return base_->getHintingMode(); }
     bool isNull() const override { return base_->isNull(); }
+    bool hasOwnGlyph(uint32_t ch) override { return base_->hasOwnGlyph(ch); }
+    KsFont* fontForChar(uint32_t ch) override { return base_->fontForChar(ch); }
     void Clear() override { glyphs_.Clear(); }
 
     const KsRef<KsFont>& base() const { return base_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/Limits.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringConvert.h"
 
@@ -21,6 +22,10 @@ void KsFontCache::AddInstance(const KsFaceDef& def, KsRef<KsFont> font) {
     instances_.push_back(std::move(item));
 }
 
+void KsFontCache::RemoveRegistered(const KsFontCacheItem* item) {
+    std::erase_if(registered_, [&](const auto& r) { return r.get() == item; });
+}
+
 bool KsFontCache::IsDuplicate(const KsFaceDef& def) const {
     for (const auto& item : registered_)
         if (IsDuplicateDef(item->def, def)) return true;
@@ -37,7 +42,7 @@ std::vector<string8> KsFontCache::SplitFaceList(const string8& list) {
     std::vector<string8> names;
     int32_t start = 0;
     const int32_t length = list.Length();
-    while (start <= length) {
+    while (start <= length && names.size() < size_t(kMaxFontFamilyNames)) {
         int32_t comma = list.FindUnit(',', start);
         if (comma < 0) comma = length;
         string8 name = list.Substr(start, comma - start);
@@ -47,7 +52,8 @@ std::vector<string8> KsFontCache::SplitFaceList(const string8& list) {
             name = name.Substr(1, name.Length() - 2);
             name.Trim();
         }
-        if (!name.Empty()) names.push_back(name);
+        // A name longer than any real family is no family at all.
+        if (!name.Empty() && name.Length() <= kMaxFontFamilyNameBytes) names.push_back(name);
         start = comma + 1;
     }
     return names;
@@ -66,7 +72,12 @@ string8 KsFontCache::DefaultFaceName(int family) {
 
 KsFontCache::Found KsFontCache::Find(const KsFaceDef& request) const {
     std::vector<string8> names = SplitFaceList(request.typeface);
-    if (names.empty()) names.push_back(DefaultFaceName(request.family));
+    // A generic family in the list stands for the reader's face of that family.
+    for (string8& name : names) {
+        const int generic = GenericFamilyOf(name);
+        if (generic >= 0) name = GenericFace(generic);
+    }
+    if (names.empty()) names.push_back(GenericFace(request.family));
     const KsFontCacheItem* bestInstance = nullptr;
     const KsFontCacheItem* bestRegistered = nullptr;
     int instanceScore = 0, registeredScore = 0;
@@ -76,6 +87,8 @@ KsFontCache::Found KsFontCache::Find(const KsFaceDef& request) const {
         for (const auto& item : instances_) {
             // An instance is a font of one size: it serves only requests of that size.
             if (r.size != -1 && item->def.size != r.size) continue;
+            // Instances for text of another language take their missing characters elsewhere.
+            if (item->def.language != r.language) continue;
             int score = CalcMatch(item->def, r);
             if (score > instanceScore) {
                 instanceScore = score;
@@ -152,7 +165,7 @@ void KsFontCache::ReleaseDocumentFonts(int documentId) {
 void KsFontCache::FaceList(KsString16Collection& list) const {
     std::vector<string8> faces;
     for (const auto& item : registered_)
-        if (item->def.documentId == -1) faces.push_back(item->def.typeface);
+        if (item->def.documentId == -1 && !item->def.lookedUp) faces.push_back(item->def.typeface);
     std::sort(faces.begin(), faces.end());
     faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
     list.Clear();
@@ -160,11 +173,34 @@ void KsFontCache::FaceList(KsString16Collection& list) const {
         list.Add(Utf8ToString16(face));
 }
 
+void KsFontCache::SetGenericFace(int family, const string8& face) {
+    if (family < 0 || family >= kGenericFamilies) return;
+    genericFaces_[family] = face;
+}
+
+string8 KsFontCache::GenericFace(int family) const {
+    if (family >= 0 && family < kGenericFamilies && !genericFaces_[family].Empty())
+        return genericFaces_[family];
+    return DefaultFaceName(family);
+}
+
+int KsFontCache::GenericFamilyOf(const string8& name) {
+    string8 lower(name);
+    lower.ToLower();
+    if (lower == "serif") return KS_FONT_FAMILY_SERIF;
+    if (lower == "sans-serif") return KS_FONT_FAMILY_SANS_SERIF;
+    if (lower == "monospace") return KS_FONT_FAMILY_MONOSPACE;
+    if (lower == "cursive") return KS_FONT_FAMILY_CURSIVE;
+    if (lower == "fantasy") return KS_FONT_FAMILY_FANTASY;
+    return -1;
+}
+
 uint32_t KsFontCache::DefinitionsHash(int documentId) const {
     uint32_t hash = 0;
     for (const auto& item : registered_) {
         const KsFaceDef& d = item->def;
         if (d.documentId != -1 && d.documentId != documentId) continue;
+        if (d.lookedUp) continue;
         hash = hash * 31u + static_cast<uint32_t>(d.name.Hash());
         hash = hash * 31u + static_cast<uint32_t>(d.index * 4 + d.italic + 1);
     }

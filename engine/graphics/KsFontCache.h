@@ -24,6 +24,8 @@ public:
     void AddRegistered(const KsFaceDef& def);
     void AddInstance(const KsFaceDef& def, KsRef<KsFont> font);
     bool IsDuplicate(const KsFaceDef& def) const;
+    // Forgets a registered definition (one whose face cannot be loaded any more).
+    void RemoveRegistered(const KsFontCacheItem* item);
     bool HasDocumentFont(int documentId, const string8& path) const;
 
     // The best item for a request. The request's typeface is a font-family list (comma-separated,
@@ -47,12 +49,21 @@ public:
     // Changes whenever the set of definitions visible to the document changes.
     uint32_t DefinitionsHash(int documentId) const;
 
-    // Splits a font-family list into face names, quotes removed.
+    // Splits a font-family list into face names, quotes removed: at most kMaxFontFamilyNames
+    // names, each at most kMaxFontFamilyNameBytes long (longer ones are left out).
     static std::vector<string8> SplitFaceList(const string8& list);
-    // The face used for a request that names none.
+    // The face used for a generic family before the reader chooses one.
     static string8 DefaultFaceName(int family);
+    // The generic family (KS_FONT_FAMILY_*) a CSS generic name stands for, or -1.
+    static int GenericFamilyOf(const string8& name);
+    // The face that serves a generic family (and a request that names none); an empty face
+    // restores the default.
+    void SetGenericFace(int family, const string8& face);
+    string8 GenericFace(int family) const;
 
 private:
+    static constexpr int kGenericFamilies = 6;
+    string8 genericFaces_[kGenericFamilies];
     std::vector<std::unique_ptr<KsFontCacheItem>> registered_;
     std::vector<std::unique_ptr<KsFontCacheItem>> instances_;
 };

@@ -7,6 +7,9 @@
 
 class KsContainer;
 
+// Where the face of a font comes from.
+enum class KsFontOrigin { Shipped, Embedded, System };
+
 // The process-wide source of fonts: registered font files and book fonts, the choice of the
 // best face for a request, shared font instances and the rendering settings they follow.
 class KsFontManager {
@@ -16,9 +19,27 @@ public:
     // Drops the font instances nothing else uses.
     virtual void gc() = 0;
     // The font for a request (weight 100 ... 900, generic family, font-family list of face
-    // names, -1 or the document whose book fonts may be chosen); null when nothing fits.
+    // names, -1 or the document whose book fonts may be chosen, the language of the text as a
+    // tag such as "ja" or "zh-Hant"); null when nothing fits. With system fonts in use, a name
+    // that no registered face has is looked for among the installed fonts.
     virtual KsRef<KsFont> GetFont(int size, int weight, bool italic, int family,
-                                  const string8& typeface, int documentId = -1) = 0;
+                                  const string8& typeface, int documentId = -1,
+                                  const string8& language = string8()) = 0;
+    // The font that draws `ch` in text of `language` (a tag) where a face of that size, weight,
+    // style and generic family has no glyph: the fallback face, else (with system fonts in use)
+    // the installed face that best suits the character and the language; null when none has
+    // it. The choice is remembered, under the manager's lock. A text shaper asks this for the
+    // runs of characters its font lacks.
+    virtual KsRef<KsFont> GetFontForChar(uint32_t ch, int size, int weight, bool italic, int family,
+                                         const string8& language) = 0;
+    // Whether the system's installed fonts (fontconfig) supply missing characters and the
+    // families a book names without embedding them; false when they cannot be read.
+    virtual bool UseSystemFonts(bool on) = 0;
+    virtual bool UsesSystemFonts() const = 0;
+    virtual KsFontOrigin GetFontOrigin(const KsFont& font) const = 0;
+    // The face a generic family (serif, sans-serif, monospace) and a request naming no face
+    // stand for; an empty face restores the default.
+    virtual void SetGenericFace(int family, const string8& face) = 0;
     // The face that supplies characters other faces lack; false (and no fallback) when no
     // registered face has that name.
     virtual bool SetFallbackFace(const string8& face) = 0;

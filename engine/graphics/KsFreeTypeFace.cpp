@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/graphics/FontReplacementChars.h"
 #include "engine/graphics/KsFontManager.h"
+#include "engine/graphics/MissingGlyphBox.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ KsFreeTypeFace::~KsFreeTypeFace() {
 void KsFreeTypeFace::Clear() {
     glyphs_.Clear();
     clearWidthCache();
-    fallback_ = nullptr;
-    fallbackLookedUp_ = false;
+    lenderOf_.clear();
+    lenders_.clear();
     if (face_) {
         FT_Done_Face(face_);
         face_ = nullptr;
@@ -122,8 +123,8 @@ void KsFreeTypeFace::clearWidthCache() {
 }
 
 void KsFreeTypeFace::resetFallback() {
-    fallback_ = nullptr;
-    fallbackLookedUp_ = false;
+    lenderOf_.clear();
+    lenders_.clear();
     glyphs_.Clear();
     clearWidthCache();
 }
@@ -170,21 +171,36 @@ FT_UInt KsFreeTypeFace::glyphIndexOf(uint32_t ch) const {
     return index;
 }
 
-KsFont* KsFreeTypeFace::fallbackFont() {
-    if (!fallbackLookedUp_) {
-        fallbackLookedUp_ = true;
-        KsFontManager* manager = GetFontManager();
-        if (manager) {
-            string8 face = manager->GetFallbackFace();
-            if (!face.Empty() && face != faceName_) {
-                KsRef<KsFont> font = manager->GetFallbackFont(size_);
-                // Only the fallback face itself: it never looks further, so fonts cannot end
-                // up holding each other.
-                if (font && font.Get() != this && font->getTypeFace() == face) fallback_ = font;
-            }
+KsFont* KsFreeTypeFace::lenderFor(uint32_t ch) {
+    if (!looksFurther_ || !face_) return nullptr;
+    auto known = lenderOf_.find(ch);
+    if (known != lenderOf_.end()) return known->second;
+    KsFont* lender = nullptr;
+    if (KsFontManager* manager = GetFontManager()) {
+        KsRef<KsFont> font =
+            manager->GetFontForChar(ch, size_, weight_, italic_ != 0, family_, language_);
+        // The lender has the glyph of its own, so it never asks this face back.
+        if (font && font.Get() != this) {
+            lender = font.Get();
+            if (std::find(lenders_.begin(), lenders_.end(), font) == lenders_.end())
+                lenders_.push_back(font);
         }
     }
-    return fallback_.Get();
+    if (lenderOf_.size() >= kMaxFallbackChoices) lenderOf_.clear();
+    lenderOf_[ch] = lender;
+    return lender;
+}
+
+KsFont* KsFreeTypeFace::fontForChar(uint32_t ch) {
+    if (glyphIndexOf(ch) != 0) return this;
+    return lenderFor(ch);
+}
+
+const KsGlyphEntry* KsFreeTypeFace::missingBox() {
+    // Kept under a key no character has.
+    constexpr uint32_t kMissingBoxKey = 0xFFFFFFFFu;
+    if (const KsGlyphEntry* hit = glyphs_.Find(kMissingBoxKey)) return hit;
+    return glyphs_.Add(MakeGlyphEntry(kMissingBoxKey, MakeMissingGlyphBox(size_)));
 }
 
 bool KsFreeTypeFace::readMetrics(FT_GlyphSlot slot, KsGlyphInfo* info) {
@@ -201,10 +217,17 @@ bool KsFreeTypeFace::getGlyphInfo(uint32_t ch, KsGlyphInfo* info, uint32_t defCh
     if (!face_ || !info) return false;
     FT_UInt index = glyphIndexOf(ch);
     if (index == 0) {
-        KsFont* fallback = fallbackFont();
-        if (fallback && fallback->getGlyphInfo(ch, info, 0)) return true;
-        if (defChar) index = glyphIndexOf(defChar);
-        if (index == 0) return false;
+        KsFont* lender = lenderFor(ch);
+        if (lender && lender->getGlyphInfo(ch, info, 0)) return true;
+        // With a default character asked for, a visible character no face has is the box.
+        if (!defChar || !DrawsAsMissingBox(ch)) return false;
+        const KsRenderedGlyph box = MakeMissingGlyphBox(size_, KsBoxBitmap::No);
+        info->blackBoxX = box.width;
+        info->blackBoxY = box.height;
+        info->originX = box.originX;
+        info->originY = box.originY;
+        info->width = box.advance;
+        return true;
     }
     if (FT_Load_Glyph(face_, index, loadFlags()) != 0) return false;
     return readMetrics(face_->glyph, info);
@@ -224,17 +247,18 @@ int KsFreeTypeFace::MeasureAdvance(uint32_t ch, unit16 defChar) {
         auto it = wideWidths_.find(ch);
         if (it != wideWidths_.end()) return it->second;
     }
-    // Only the character's own glyph (here or in the fallback face) is stored under it: a width
-    // borrowed from the default character would depend on which default the first caller used,
-    // and the run would then be drawn wider or narrower than it measured.
+    // Only the character's own glyph (here or in the face it is borrowed from) is stored under
+    // it: the box's width applies only where a default character was asked for, and a run is
+    // drawn exactly as wide as it measured.
     KsGlyphInfo info;
     bool own = glyphIndexOf(ch) != 0 && getGlyphInfo(ch, &info, 0);
     if (!own) {
-        KsFont* fallback = fallbackFont();
-        own = fallback && fallback->getGlyphInfo(ch, &info, 0);
+        KsFont* lender = lenderFor(ch);
+        own = lender && lender->getGlyphInfo(ch, &info, 0);
     }
     if (!own) {
-        if (defChar && defChar != ch) return MeasureAdvance(defChar, 0);
+        if (defChar && DrawsAsMissingBox(ch))
+            return MakeMissingGlyphBox(size_, KsBoxBitmap::No).advance;
         return -1;
     }
     // A width that would read as "not known" is measured again next time rather than stored.
@@ -362,11 +386,10 @@ const KsGlyphEntry* KsFreeTypeFace::getGlyph(uint32_t ch, uint32_t defChar) {
     if (const KsGlyphEntry* hit = glyphs_.Find(ch)) return hit;
     FT_UInt index = glyphIndexOf(ch);
     if (index == 0) {
-        if (KsFont* fallback = fallbackFont()) {
-            if (const KsGlyphEntry* glyph = fallback->getGlyph(ch, 0)) return glyph;
+        if (KsFont* lender = lenderFor(ch)) {
+            if (const KsGlyphEntry* glyph = lender->getGlyph(ch, 0)) return glyph;
         }
-        // Cached under defChar itself, so a later call with another default stays right.
-        if (defChar && defChar != ch && glyphIndexOf(defChar) != 0) return getGlyph(defChar, 0);
+        if (defChar && DrawsAsMissingBox(ch)) return missingBox();
         return nullptr;
     }
     KsRenderedGlyph rendered;

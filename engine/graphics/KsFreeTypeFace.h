@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/graphics/KsFaceDef.h"
 #include "engine/graphics/KsFont.h"
+#include "engine/graphics/KsFontManager.h"
 #include "engine/graphics/KsFreeTypeLibrary.h"
 #include "engine/graphics/KsGlyphCache.h"
 #include "engine/graphics/KsTextMeasure.h"
@@ -58,13 +60,24 @@ public:
     void setHintingMode(int mode) override;
     int getHintingMode() const override { return hintingMode_; }
     bool isNull() const override { return face_ == nullptr; }
+    bool hasOwnGlyph(uint32_t ch) override { return glyphIndexOf(ch) != 0; }
+    KsFont* fontForChar(uint32_t ch) override;
     void Clear() override;
 
     void setTypeFace(const string8& name) { faceName_ = name; }
+    // The language of the text this instance draws (a tag; it chooses the faces that lend the
+    // characters this one lacks).
+    void setLanguage(const string8& language) { language_ = language; }
+    const string8& getLanguage() const { return language_; }
+    // A face that lends characters to others never borrows itself: a font whose character table
+    // promises more than its glyphs hold must not send the lookup round in circles.
+    void setLooksFurther(bool on) { looksFurther_ = on; }
+    void setOrigin(KsFontOrigin origin) { origin_ = origin; }
+    KsFontOrigin getOrigin() const { return origin_; }
     const string8& getFileName() const { return fileName_; }
     int cachedGlyphCount() const { return glyphs_.Count(); }
-    // Forgets the fallback font and everything measured or drawn through it; the next missing
-    // character looks the fallback up again.
+    // Forgets the fonts characters were borrowed from and everything measured or drawn through
+    // them; the next missing character is looked up again.
     void resetFallback();
     // Forgets measured widths (they come back from FreeType on the next use).
     void clearWidthCache();
@@ -78,7 +91,10 @@ private:
     // The glyph of `ch` in this face (a tab counts as a space; then the replacement character);
     // 0 when the face has none.
     FT_UInt glyphIndexOf(uint32_t ch) const;
-    KsFont* fallbackFont();
+    // The font that lends a character this face lacks (asked of the font manager once per
+    // character), or null.
+    KsFont* lenderFor(uint32_t ch);
+    const KsGlyphEntry* missingBox();
     FT_Int32 loadFlags() const;
     bool renderGlyph(FT_UInt index, KsRenderedGlyph& out);
     static bool readMetrics(FT_GlyphSlot slot, KsGlyphInfo* info);
@@ -108,6 +124,10 @@ private:
     bool bitmapMode_ = false;
     bool kerning_ = false;
     int hintingMode_ = 2;
-    KsRef<KsFont> fallback_;
-    bool fallbackLookedUp_ = false;
+    string8 language_;
+    bool looksFurther_ = true;
+    KsFontOrigin origin_ = KsFontOrigin::Shipped;
+    // Lenders by character (null: no face has it), and the lenders kept alive.
+    std::unordered_map<uint32_t, KsFont*> lenderOf_;
+    std::vector<KsRef<KsFont>> lenders_;
 };

@@ -66,6 +66,7 @@ LaidOutLine TextOf(const FormattedText& text, const FormattedLine& line, LineSpa
             std::snprintf(buffer, sizeof buffer, "[image %dx%d]", int(word.width),
                           int(word.offset));
             out.text.AppendLatin1(buffer);
+            out.fonts.resize(size_t(out.text.Length()), nullptr);
             if (span.firstItem < 0) span.firstItem = index, span.firstOffset = 0;
             span.lastItem = index;
             span.lastEnd = 1;
@@ -77,6 +78,7 @@ LaidOutLine TextOf(const FormattedText& text, const FormattedLine& line, LineSpa
         for (int i = start; i < end; ++i) {
             const unit16 c = source.text[i];
             out.text.Append(c == '\t' || c == '\n' || c == '\r' ? unit16(' ') : c);
+            out.fonts.push_back(source.font.Get());
         }
         if (span.firstItem < 0) span.firstItem = index, span.firstOffset = start;
         span.lastItem = index;

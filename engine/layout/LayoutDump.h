@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/KsString.h"
+#include "engine/graphics/KsFont.h"
 #include "engine/layout/KsPageList.h"
 
 class ldomDocument;
@@ -15,6 +16,8 @@ struct LaidOutLine {
     int height = 0;
     // The characters the line's words cover (tabs and line feeds as spaces).
     string16 text;
+    // The font of each unit of `text` (null for the text standing for an image).
+    std::vector<KsFont*> fonts;
     // The line goes on where the previous line of its block stopped in the text (the break fell
     // inside a word or right after a space the previous line kept); otherwise characters were
     // dropped at the break (a line feed) or the line starts a block.

@@ -43,8 +43,18 @@ void KsDocView::fetchFonts() {
     }
     font_ = manager->GetFont(fontSize_, 400 + GetGlobalFontWeightAdjustment(), false,
                              KS_FONT_FAMILY_SANS_SERIF, String16ToUtf8(defaultFontFace_));
+    // The reader's face serves the generic family it belongs to (a book's "serif" or
+    // "sans-serif"); the other generic families keep their default faces.
+    for (int family : {KS_FONT_FAMILY_SERIF, KS_FONT_FAMILY_SANS_SERIF})
+        manager->SetGenericFace(family, string8());
+    if (font_) manager->SetGenericFace(font_->getFontFamily(), font_->getTypeFace());
+    // The header shows the book's title and chapters: their characters in the book's language.
     headerFont_ = manager->GetFont(headerFontSize_, 400, false, KS_FONT_FAMILY_SANS_SERIF,
-                                   String16ToUtf8(headerFontFace_));
+                                   String16ToUtf8(headerFontFace_), -1, bookLanguage());
+}
+
+string8 KsDocView::bookLanguage() const {
+    return String16ToUtf8(docProps_->readTextOr("doc.language", string16()));
 }
 
 void KsDocView::closeDocument() {

@@ -398,6 +398,8 @@ private:
     // Whether the book has a cover page (see BookHasCover).
     bool documentHasCover() const;
     void fetchFonts();
+    // The book's "doc.language", or empty.
+    string8 bookLanguage() const;
     // Hands the highlight colours (turned for an inverse page) to the document's drawing.
     void applyHighlightOptions();
     int pageContentWidth() const;

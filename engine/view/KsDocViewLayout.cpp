@@ -75,6 +75,7 @@ void KsDocView::updateLayoutParams(int width, int height) {
     SetFloatingPunctuation(settings_->readIntOr(PROP_FLOATING_PUNCTUATION, 1) != 0);
     if (!font_ || !headerFont_) return;
     applyStyleSheet();
+    doc_->styles().setBookLanguage(bookLanguage());
     (void)doc_->styles().setRenderProps(width, height, font_, interlineSpace_, settings_.Get());
     applyHighlightOptions();
 }
@@ -184,8 +185,7 @@ void KsDocView::updateHyphenation() {
     const bool enabled = settings_->readIntOr(PROP_HYPHENATION_ENABLED, 1) != 0;
     const string8 language =
         String16ToUtf8(settings_->readTextOr(PROP_HYPHENATION_LANGUAGE, string16("auto")));
-    const string8 bookLanguage = String16ToUtf8(docProps_->readTextOr("doc.language", string16()));
-    (void)SelectHyphenation(enabled, language, bookLanguage);
+    (void)SelectHyphenation(enabled, language, bookLanguage());
 }
 
 void KsDocView::invalidateLayout() {

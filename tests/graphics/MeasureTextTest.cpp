@@ -5,6 +5,7 @@
 
 #include "engine/graphics/KsFontBoldTransform.h"
 #include "engine/graphics/KsFontManager.h"
+#include "engine/graphics/MissingGlyphBox.h"
 #include "tests/support/FontTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -102,9 +103,10 @@ TEST_F(MeasureText, SurrogatePairIsOneCharacter) {
     // Both units fit or neither does.
     EXPECT_EQ(Measure(text, a + smile - 1).fit, 1);
     EXPECT_EQ(Measure(text, a + smile).fit, 3);
-    // A lone surrogate is just an unknown unit.
+    // A lone surrogate is just an unknown unit: with a default character asked for, it takes
+    // the room of the missing-glyph box (never the width of a '?').
     Measured lone = Measure(string16(u"a") + string16::FromUnit(0xD800));
-    EXPECT_EQ(lone.widths[1], a + font_->getCharWidth('?', 0));
+    EXPECT_EQ(lone.widths[1], a + MakeMissingGlyphBox(font_->getSize()).advance);
 }
 
 TEST_F(MeasureText, LongRunContinuesWhereItStopped) {
@@ -179,18 +181,25 @@ TEST_F(MeasureText, DefaultHyphenationMarksNothing) {
         EXPECT_EQ(f & CHAR_HYPH_WRAP_AFTER, 0);
 }
 
-TEST_F(MeasureText, MissingCharactersUseTheDefaultCharacter) {
+TEST_F(MeasureText, MissingCharactersAreTheBoxNotTheDefaultCharacter) {
     const uint32_t missing = 0xE000;  // private use: in no shipped face
-    EXPECT_EQ(font_->getCharWidth(missing, '?'), font_->getCharWidth('?', 0));
+    const KsRenderedGlyph box = MakeMissingGlyphBox(font_->getSize());
+    EXPECT_EQ(font_->getCharWidth(missing, '?'), box.advance);
+    EXPECT_NE(font_->getCharWidth(missing, '?'), font_->getCharWidth('?', 0));
     EXPECT_EQ(font_->getCharWidth(missing, 0), 0);
     KsGlyphInfo info;
     EXPECT_FALSE(font_->getGlyphInfo(missing, &info, 0));
-    // The width of the default character is not kept for the missing one: measuring first with
-    // one default and then with another gives each its own width (as drawing does).
-    EXPECT_EQ(font_->getCharWidth(missing, ' '), font_->getCharWidth(' ', 0));
-    EXPECT_EQ(font_->getCharWidth(missing, '?'), font_->getCharWidth('?', 0));
-    const KsGlyphEntry* question = font_->getGlyph('?', 0);
-    EXPECT_EQ(font_->getGlyph(missing, '?'), question);
+    ASSERT_TRUE(font_->getGlyphInfo(missing, &info, '?'));
+    EXPECT_EQ(info.width, box.advance);
+    // The box's width is not kept for the missing character: measuring without a default
+    // afterwards still finds nothing (as drawing does).
+    EXPECT_EQ(font_->getCharWidth(missing, ' '), box.advance);
+    EXPECT_EQ(font_->getCharWidth(missing, 0), 0);
+    const KsGlyphEntry* glyph = font_->getGlyph(missing, '?');
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_NE(glyph, font_->getGlyph('?', 0));
+    EXPECT_EQ(glyph->width, box.width);
+    EXPECT_EQ(font_->getGlyph(missing, 0), nullptr);
     // A replacement character stands in for a missing typographic one: Liberation has no
     // U+26AA, which is drawn as 'o'.
     KsRef<KsFont> liberation = manager_->GetFont(24, 400, false, 0, "Liberation Sans");

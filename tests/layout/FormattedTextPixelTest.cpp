@@ -116,7 +116,7 @@ TEST_F(FormattedTextPixels, GrayBufferAndCharactersBeyondTheBmp) {
     ASSERT_TRUE(fonts.loaded());
     FormattedText text(220);
     // Double-struck letters have glyphs in DejaVu Serif; the emoji has none and is drawn once as
-    // the replacement.
+    // the missing-glyph box.
     AddText(text, fonts.serif, "Double-struck \U0001D538\U0001D539\U0001D53B and \U0001F600 once.",
             SRC_ALIGN_CENTER);
     auto colour = Drawn(text, 220, 32);

@@ -15,6 +15,19 @@
 #include "engine/core/StringConvert.h"
 #include "engine/streams/KsMemoryStream.h"
 
+namespace {
+
+// Every test, and every program a test starts, sees the tests' own font configuration: the
+// shipped fonts and the named Debian fonts, whatever else the machine has installed.
+const bool kTestFontConfigSet = setenv("FONTCONFIG_FILE", QUILLET_TEST_FONTCONFIG, 1) == 0;
+
+}  // namespace
+
+std::string TestFontConfigFile() {
+    (void)kTestFontConfigSet;
+    return QUILLET_TEST_FONTCONFIG;
+}
+
 std::string CorpusDir() {
     const char* env = std::getenv("QUILLET_CORPUS");
     std::string dir = env && *env ? env : QUILLET_CORPUS_DIR;

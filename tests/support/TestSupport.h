@@ -19,6 +19,8 @@ std::vector<std::string> CorpusMarkupFiles();
     } while (0)
 
 std::string SourceDir();
+// The fontconfig configuration every test runs with (FONTCONFIG_FILE is set to it).
+std::string TestFontConfigFile();
 std::string CliPath();
 // The book maker of tools/make-book.
 std::string MakeBookPath();

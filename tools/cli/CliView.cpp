@@ -109,6 +109,9 @@ void CliInstallFonts() {
         std::filesystem::path(files.front()).parent_path().lexically_normal().string();
     if (!CreateFontManager(string8(folder.c_str()))) return;
     std::atexit(DestroyFontManager);
+    // Characters the shipped faces lack, and families a book names, come from the system's
+    // fonts (FONTCONFIG_FILE chooses another configuration).
+    (void)GetFontManager()->UseSystemFonts(true);
     for (const std::string& file : files)
         if (!GetFontManager()->RegisterFont(string8(file.c_str())))
             CliFileError(file, "cannot be registered as a font");
