@@ -55,14 +55,7 @@ protected:
 };
 
 std::string EpubWithMetadata(const std::string& metadata) {
-    EpubPackageRecipe package;
-    package.metadata = metadata;
-    package.manifest = {{"text", "text.xhtml", "application/xhtml+xml", ""}};
-    package.spine = {"text"};
-    EpubRecipe recipe;
-    recipe.files = {{"OEBPS/content.opf", MakePackage(package)},
-                    {"OEBPS/text.xhtml", MakeXhtml("Text", "<p>The text.</p>")}};
-    return MakeEpub(recipe);
+    return MakeEpubWithMetadata(metadata, "<p>The text.</p>");
 }
 
 // Every field, as EPUB 2 writes them, with the parts a reader leaves out: the program that
