@@ -140,6 +140,7 @@ void EpubPackageReader::startMetadata(const string16& element) {
             metaProperty_ = attribute("property");
             metaRefines_ = RefinedId(attribute("refines"));
             metaId_ = attribute("id");
+            metaScheme_ = attribute("scheme");
             collect(Collecting::Meta, 0);
         }
     }
@@ -194,6 +195,11 @@ void EpubPackageReader::finishMeta() {
         for (auto* people : {&package_.creators, &package_.contributors})
             for (EpubCreator& person : *people)
                 if (person.id == metaRefines_ && person.role.Empty()) person.role = value;
+    } else if (metaProperty_ == "identifier-type" && package_.isbn.Empty() &&
+               Lower(metaScheme_) == "onix:codelist5" && (value == "02" || value == "15")) {
+        // ONIX product identifier types 02 and 15: ISBN-10 and ISBN-13.
+        for (const auto& [id, text] : package_.identifiers)
+            if (!id.Empty() && id == metaRefines_) package_.isbn = text;
     } else if (metaProperty_ == "belongs-to-collection" && package_.seriesName.Empty()) {
         package_.seriesName = value;
         collectionId_ = metaId_;

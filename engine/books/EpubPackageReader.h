@@ -51,6 +51,7 @@ private:
     string16 metaProperty_;
     string16 metaRefines_;
     string16 metaId_;
+    string16 metaScheme_;
     uint32_t metadataElements_ = 0;
     std::vector<string16> spineIds_;
     // The id of the collection named by a belongs-to-collection meta.

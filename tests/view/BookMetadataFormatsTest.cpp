@@ -159,6 +159,14 @@ TEST_F(BookMetadataFormats, EachFormatGivesTheFieldsItCarries) {
                 "978-3-16-148410-0", "Eve Editor, Tom Translator", "Copyright 2021 Ann Author")},
         {"three.epub", EpubWithMetadata(kEpub3Metadata),
          Fields("Three", "Cat Creator", "", "2019", "9780000000002", "Kim Helper", "CC BY-SA")},
+        // EPUB 3 names an ISBN by the ONIX code of its identifier type.
+        {"onix.epub",
+         EpubWithMetadata("<dc:title>Onix</dc:title>"
+                          "<dc:identifier id=\"bookid\">urn:uuid:1</dc:identifier>"
+                          "<dc:identifier id=\"pid\">9791234567896</dc:identifier>"
+                          "<meta refines=\"#pid\" property=\"identifier-type\" "
+                          "scheme=\"onix:codelist5\">15</meta>"),
+         Fields("Onix", "", "", "", "9791234567896", "", "")},
         {"bare.epub", EpubWithMetadata("<dc:title>Bare</dc:title>"),
          Fields("Bare", "", "", "", "", "", "")},
         {"fables.fb2", kFb2,
