@@ -1,5 +1,6 @@
 #include "engine/books/EpubPackage.h"
 
+#include "engine/core/BookMetadata.h"
 #include "engine/core/TnPropContainer.h"
 #include "engine/streams/PathUtils.h"
 
@@ -64,11 +65,26 @@ string16 EpubPackage::authors() const {
     for (const EpubCreator& creator : creators) {
         const string16 role = Lower(creator.role);
         if (!role.Empty() && role != "aut" && role != "author") continue;
-        if (creator.name.Empty()) continue;
-        if (!result.Empty()) result.AppendLatin1(", ");
-        result.Append(creator.name);
+        if (!AppendMetadataName(result, creator.name, ", ")) break;
     }
     return result;
+}
+
+string16 EpubPackage::contributorNames() const {
+    string16 result;
+    for (const EpubCreator& contributor : contributors) {
+        if (Lower(contributor.role) == "bkp") continue;
+        if (!AppendMetadataName(result, contributor.name, ", ")) break;
+    }
+    return result;
+}
+
+string16 EpubPackage::publicationDate() const {
+    for (const auto& [event, text] : dates)
+        if (Lower(event) == "publication" && !text.Empty()) return text;
+    for (const auto& [event, text] : dates)
+        if (event.Empty() && !text.Empty()) return text;
+    return dates.empty() ? string16() : dates.front().second;
 }
 
 string16 EpubPackage::uniqueIdentifier() const {
@@ -126,4 +142,5 @@ void EpubPackage::writeMetadata(TnPropContainer& properties) const {
         properties.writeText("doc.series.number",
                              seriesNumber >= 1 ? string16::FormatInt(seriesNumber) : string16());
     }
+    WriteBookMetadata(properties, {publisher, publicationDate(), isbn, contributorNames(), rights});
 }

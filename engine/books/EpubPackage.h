@@ -38,6 +38,14 @@ public:
     string16 title;
     string16 language;
     std::vector<EpubCreator> creators;
+    std::vector<EpubCreator> contributors;  // dc:contributor, with their roles as creators have
+    string16 publisher;                     // the first dc:publisher
+    string16 rights;                        // the first dc:rights
+    // The dc:date elements in order: (opf:event attribute, text).
+    std::vector<std::pair<string16, string16>> dates;
+    // The first identifier that is an ISBN (opf:scheme="ISBN" or a "urn:isbn:" text), without
+    // its prefix.
+    string16 isbn;
     // The dc:identifier elements in order: (id attribute, text).
     std::vector<std::pair<string16, string16>> identifiers;
     string16 seriesName;
@@ -60,6 +68,11 @@ public:
     // The authors: every creator whose role is "aut" (or the non-standard "author") or who has
     // no role, joined with ", ".
     string16 authors() const;
+    // The contributors besides the program that made the file (role "bkp"), joined with ", ".
+    string16 contributorNames() const;
+    // The date of publication: the dc:date of event "publication", else the first one without an
+    // event, else the first one.
+    string16 publicationDate() const;
     // The text of the identifier the package names as unique, else of the first identifier.
     string16 uniqueIdentifier() const;
     // The NCX: the item the spine's "toc" attribute names; without that attribute, when the book
@@ -75,7 +88,8 @@ public:
     std::vector<const EpubManifestItem*> textParts() const;
 
     // Writes "doc.title", "doc.authors", "doc.language", "doc.series.name" and
-    // "doc.series.number" (the last two only when the package names a series).
+    // "doc.series.number" (the last two only when the package names a series), and the publisher,
+    // date, ISBN, contributors and rights where the package gives them.
     void writeMetadata(TnPropContainer& properties) const;
 
 private:

@@ -33,6 +33,14 @@ string16 WithoutFragment(const string16& href) {
     return hash >= 0 ? href.Left(hash) : href;
 }
 
+// The ISBN an identifier gives: the whole text under the scheme "ISBN", else the text after a
+// "urn:isbn:" prefix; empty for any other identifier.
+string16 IsbnOf(const string16& scheme, const string16& text) {
+    if (Lower(scheme) == "isbn") return Lower(text).StartsWith("urn:isbn:") ? text.Substr(9) : text;
+    if (Lower(text).StartsWith("urn:isbn:")) return text.Substr(9);
+    return string16();
+}
+
 }  // namespace
 
 EpubPackageReader::EpubPackageReader(EpubPackage& package, const string16& folder)
@@ -103,10 +111,21 @@ void EpubPackageReader::startMetadata(const string16& element) {
     } else if (name == "creator") {
         package_.creators.push_back({attribute("id"), string16(), attribute("role")});
         collect(Collecting::Creator, 0);
+    } else if (name == "contributor") {
+        package_.contributors.push_back({attribute("id"), string16(), attribute("role")});
+        collect(Collecting::Contributor, 0);
+    } else if (name == "publisher") {
+        if (package_.publisher.Empty()) collect(Collecting::Publisher, 0);
+    } else if (name == "rights") {
+        if (package_.rights.Empty()) collect(Collecting::Rights, 0);
+    } else if (name == "date") {
+        package_.dates.emplace_back(attribute("event"), string16());
+        collect(Collecting::Date, 0);
     } else if (name == "language") {
         if (package_.language.Empty()) collect(Collecting::Language, 0);
     } else if (name == "identifier") {
         package_.identifiers.emplace_back(attribute("id"), string16());
+        identifierScheme_ = attribute("scheme");
         collect(Collecting::Identifier, 0);
     } else if (name == "meta") {
         const string16 metaName = attribute("name");
@@ -121,6 +140,7 @@ void EpubPackageReader::startMetadata(const string16& element) {
             metaProperty_ = attribute("property");
             metaRefines_ = RefinedId(attribute("refines"));
             metaId_ = attribute("id");
+            metaScheme_ = attribute("scheme");
             collect(Collecting::Meta, 0);
         }
     }
@@ -144,8 +164,21 @@ void EpubPackageReader::endElement(const string16& /*name*/, int depth) {
         case Collecting::Language:
             package_.language = value;
             break;
+        case Collecting::Contributor:
+            package_.contributors.back().name = value;
+            break;
         case Collecting::Identifier:
             package_.identifiers.back().second = value;
+            if (package_.isbn.Empty()) package_.isbn = IsbnOf(identifierScheme_, value);
+            break;
+        case Collecting::Publisher:
+            package_.publisher = value;
+            break;
+        case Collecting::Date:
+            package_.dates.back().second = value;
+            break;
+        case Collecting::Rights:
+            package_.rights = value;
             break;
         case Collecting::Meta:
             finishMeta();
@@ -159,8 +192,14 @@ void EpubPackageReader::endElement(const string16& /*name*/, int depth) {
 void EpubPackageReader::finishMeta() {
     const string16 value = Collapsed(value_);
     if (metaProperty_ == "role" && !metaRefines_.Empty()) {
-        for (EpubCreator& creator : package_.creators)
-            if (creator.id == metaRefines_ && creator.role.Empty()) creator.role = value;
+        for (auto* people : {&package_.creators, &package_.contributors})
+            for (EpubCreator& person : *people)
+                if (person.id == metaRefines_ && person.role.Empty()) person.role = value;
+    } else if (metaProperty_ == "identifier-type" && package_.isbn.Empty() &&
+               Lower(metaScheme_) == "onix:codelist5" && (value == "02" || value == "15")) {
+        // ONIX product identifier types 02 and 15: ISBN-10 and ISBN-13.
+        for (const auto& [id, text] : package_.identifiers)
+            if (!id.Empty() && id == metaRefines_) package_.isbn = text;
     } else if (metaProperty_ == "belongs-to-collection" && package_.seriesName.Empty()) {
         package_.seriesName = value;
         collectionId_ = metaId_;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/core/BookMetadata.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringConvert.h"
 #include "engine/core/TnPropContainer.h"
@@ -25,18 +26,6 @@ enum ExthType : uint32_t {
 
 constexpr size_t kExthHeaderBytes = 12;
 constexpr size_t kExthRecordHeaderBytes = 8;
-
-void AppendValue(TnPropContainer& properties, const char* key, const string16& value,
-                 const char* separator) {
-    string16 old;
-    if (properties.readText(key, old) && !old.Empty()) {
-        old.AppendLatin1(separator);
-        old.Append(value);
-        properties.writeText(key, old);
-    } else {
-        properties.writeText(key, value);
-    }
-}
 
 // Where the EXTH block starts in record 0, when the header announces one and it is there.
 bool FindExthBlock(const uint8_t* record0, size_t size, const PdbBookHeader& header, uint64_t& at) {
@@ -91,13 +80,17 @@ uint32_t ReadMobiMetadata(const uint8_t* record0, size_t size, const PdbBookHead
                           TnPropContainer& properties) {
     uint32_t coverOffset = kNoMobiCover;
     string16 updatedTitle;
+    // Repeated records are collected here and written once: a book of thousands of authors
+    // costs one bounded list, not a property rewritten for each.
+    string16 authors;
+    string16 subjects;
     const auto take = [&](uint32_t type, const uint8_t* data, size_t dataLength) {
         if (dataLength == 0) return;
         string16 text = DecodeMobiText(data, dataLength, header.textEncoding);
         switch (type) {
             case EXTH_AUTHOR:
                 LogTrace("MOBI author: %s", String16ToUtf8(text).CStr());
-                AppendValue(properties, "doc.authors", text, " & ");
+                (void)AppendMetadataName(authors, text, " & ");
                 break;
             case EXTH_PUBLISHER:
                 properties.writeText("doc.publisher", text);
@@ -107,7 +100,7 @@ uint32_t ReadMobiMetadata(const uint8_t* record0, size_t size, const PdbBookHead
                 break;
             case EXTH_SUBJECT:
                 LogTrace("MOBI subject: %s", String16ToUtf8(text).CStr());
-                AppendValue(properties, "doc.subject", text, ", ");
+                (void)AppendMetadataName(subjects, text, ", ");
                 break;
             case EXTH_DATE:
                 properties.writeText("doc.date", text);
@@ -136,6 +129,8 @@ uint32_t ReadMobiMetadata(const uint8_t* record0, size_t size, const PdbBookHead
     uint64_t exth = 0;
     if (FindExthBlock(record0, size, header, exth)) LogTrace("EXTH record found");
     (void)ForEachExthRecord(record0, size, header, take);
+    if (!authors.Empty()) properties.writeText("doc.authors", authors);
+    if (!subjects.Empty()) properties.writeText("doc.subject", subjects);
     if (!updatedTitle.Empty()) {
         properties.writeText("doc.title", updatedTitle);
     } else if (header.fullNameLength > 0 && header.fullNameOffset < size &&

@@ -28,7 +28,8 @@ bool ForEachExthRecord(
 constexpr uint32_t kNoMobiCover = UINT32_MAX;
 
 // Reads the book's metadata from record 0 (`size` bytes) into `properties`: the EXTH block
-// (when the EXTH flag is set) gives "doc.authors" (several authors joined by " & "),
+// (when the EXTH flag is set) gives "doc.authors" (several authors joined by " & ", the list
+// bounded as engine/core/BookMetadata.h says),
 // "doc.publisher", "doc.ibsn", "doc.subject", "doc.date", "doc.contributor", "doc.rights",
 // "doc.language" and the cover offset; "doc.title" is the updated title (EXTH 503) when there
 // is one, else the full name the MOBI header points to. Returns the cover offset (relative to

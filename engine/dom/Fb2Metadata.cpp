@@ -47,15 +47,22 @@ string16 Fb2Series(ldomDocument* document, int* number) {
     return name.Trim();
 }
 
-string16 Fb2Authors(ldomDocument* document, const string16& delimiter, MiddleName middleName) {
-    const string16 separator = delimiter.Empty() ? string16(", ") : delimiter;
-    string16 authors;
+namespace {
+
+// Up to kMaxFb2Authors people of title-info at `element` ("author", "translator"), each as
+// first, middle and last name joined by single spaces (empty parts left out), joined by the
+// separator.
+string16 Fb2People(ldomDocument* document, const char* element, const string16& separator,
+                   MiddleName middleName) {
+    string16 people;
     for (int i = 1; i <= kMaxFb2Authors; ++i) {
-        string16 path = TitleInfoPath("/author[");
+        string16 path = TitleInfoPath("/");
+        path.AppendLatin1(element);
+        path.Append('[');
         path.AppendDecimal(i);
         path.Append(']');
         if (!NodeAt(document, path)) break;
-        string16 author;
+        string16 person;
         for (const char* part : {"/first-name", "/middle-name", "/last-name"}) {
             string16 partPath = path;
             partPath.AppendLatin1(part);
@@ -65,12 +72,35 @@ string16 Fb2Authors(ldomDocument* document, const string16& delimiter, MiddleNam
                 name = name.Left(1);
                 name.Append('.');
             }
-            if (!author.Empty()) author.Append(' ');
-            author.Append(name);
+            if (!person.Empty()) person.Append(' ');
+            person.Append(name);
         }
-        if (author.Empty()) continue;
-        if (!authors.Empty()) authors.Append(separator);
-        authors.Append(author);
+        if (person.Empty()) continue;
+        if (!people.Empty()) people.Append(separator);
+        people.Append(person);
     }
-    return authors;
+    return people;
+}
+
+string16 PublishInfoText(ldomDocument* document, const char* element) {
+    string16 path("/FictionBook/description/publish-info/");
+    path.AppendLatin1(element);
+    return TextAt(document, path).Trim();
+}
+
+}  // namespace
+
+string16 Fb2Authors(ldomDocument* document, const string16& delimiter, MiddleName middleName) {
+    return Fb2People(document, "author", delimiter.Empty() ? string16(", ") : delimiter,
+                     middleName);
+}
+
+BookMetadataFields Fb2PublishingFields(ldomDocument* document) {
+    BookMetadataFields fields;
+    fields.publisher = PublishInfoText(document, "publisher");
+    fields.date = PublishInfoText(document, "year");
+    if (fields.date.Empty()) fields.date = TextAt(document, TitleInfoPath("/date")).Trim();
+    fields.isbn = PublishInfoText(document, "isbn");
+    fields.contributor = Fb2People(document, "translator", string16(", "), MiddleName::Full);
+    return fields;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/BookMetadata.h"
 #include "engine/core/KsString.h"
 
 class ldomDocument;
@@ -17,3 +18,7 @@ enum class MiddleName : bool { Full, Initial };
 // Up to 16 authors of title-info, each as first, middle and last name joined by single spaces
 // (empty parts left out), the authors joined by the delimiter (", " when it is empty).
 string16 Fb2Authors(ldomDocument* document, const string16& delimiter, MiddleName middleName);
+
+// The publishing fields of the description: publisher, year and ISBN of publish-info (the date
+// of title-info when there is no year) and the translators of title-info as contributors.
+BookMetadataFields Fb2PublishingFields(ldomDocument* document);

@@ -11,6 +11,7 @@
 #include "engine/core/StringConvert.h"
 #include "engine/css/CssStyleSheet.h"
 #include "engine/css/ldomDocumentStyles.h"
+#include "engine/dom/BookMetadataOfDocument.h"
 #include "engine/dom/BuiltinNameTables.h"
 #include "engine/dom/Fb2Metadata.h"
 #include "engine/dom/HtmlMetadata.h"
@@ -142,6 +143,7 @@ private:
 };
 
 LoadResult BookLoad::loaded() {
+    if (result_.document) CompleteBookMetadata(result_.document.get(), *properties_);
     result_.properties = properties_;
     result_.container = container_;
     result_.archiveContainer = archiveContainer_;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Limits.h"
 #include "engine/core/Log.h"
+#include "engine/core/StringConvert.h"
 #include "engine/core/StringUtils.h"
 #include "engine/streams/PathUtils.h"
 #include "engine/text/CodePages.h"
@@ -202,6 +203,12 @@ void KsRtfParser::BeginBody() {
 
 void KsRtfParser::SetInfoField(RtfInfoField field, const string16& text) {
     if (text.Empty()) return;
+    // The fields a FictionBook description has no place for go to the document properties.
+    if (field == RTF_INFO_COMPANY || field == RTF_INFO_OPERATOR) {
+        callback_->OnMetaProperty(field == RTF_INFO_COMPANY ? "doc.publisher" : "doc.contributor",
+                                  String16ToUtf8(text));
+        return;
+    }
     (field == RTF_INFO_TITLE ? infoTitle_ : infoAuthor_) = text;
 }
 

@@ -38,6 +38,7 @@ constexpr RtfControlWord kWords[] = {
     {"clvmgf", K::TableAction, RTF_TABLE_VMERGE_FIRST, 0},
     {"clvmrg", K::TableAction, RTF_TABLE_VMERGE, 0},
     {"colortbl", K::Destination, Dest(D::Null), 0},
+    {"company", K::Destination, Dest(D::InfoField), RTF_INFO_COMPANY},
     {"cs", K::FixedProperty, Prop(P::StyleKind), RTF_STYLE_CHARACTER},
     {"deff", K::Property, Prop(P::DefaultFont), 0},
     {"deflang", K::Property, Prop(P::DefaultLanguage), 1024},
@@ -93,6 +94,7 @@ constexpr RtfControlWord kWords[] = {
     // The picture of \shppict again, for readers that do not know \shppict.
     {"nonshppict", K::Destination, Dest(D::Null), 0},
     {"nosupersub", K::CharacterReset, 0, 0},
+    {"operator", K::Destination, Dest(D::InfoField), RTF_INFO_OPERATOR},
     {"outlinelevel", K::Property, Prop(P::OutlineLevel), 0},
     {"page", K::PageBreak, 0, 0},
     {"par", K::Character, kRtfParagraphEnd, 0},

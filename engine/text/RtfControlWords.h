@@ -111,7 +111,13 @@ enum class RtfDestinationKind : uint8_t {
     Numbering,          // \pn: the paragraph numbering of readers before list tables
 };
 
-enum RtfInfoField : int { RTF_INFO_TITLE = 0, RTF_INFO_AUTHOR = 1 };
+// \company stands for the publisher, \operator (who last edited the text) for a contributor.
+enum RtfInfoField : int {
+    RTF_INFO_TITLE = 0,
+    RTF_INFO_AUTHOR = 1,
+    RTF_INFO_COMPANY = 2,
+    RTF_INFO_OPERATOR = 3,
+};
 
 // Table actions, in the values the destinations receive.
 enum RtfTableAction : int {

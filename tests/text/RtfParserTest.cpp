@@ -62,7 +62,8 @@ const SnippetCase kSnippets[] = {
     {"info",
      "{\\rtf1{\\info{\\title The  Book }{\\author Jane Q Public}{\\operator someone}"
      "{\\creatim\\yr2020}}Text\\par}",
-     "the information group gives the book title and the author; its other fields are dropped"},
+     "the information group gives the book title and the author, the operator a contributor; "
+     "its other fields are dropped"},
     {"dropped-destinations",
      "{\\rtf1{\\header Page header}{\\footer Page footer}{\\headerl left}Text{\\footnote A "
      "note.}.\\par}",

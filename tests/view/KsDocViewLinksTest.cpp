@@ -61,6 +61,18 @@ TEST_F(LinkedFiles, AFileOfTheBookOpensInPlace) {
     EXPECT_EQ(Prop(*view_, "doc.title"), "Index");
 }
 
+TEST_F(LinkedFiles, ALinkedBookBringsItsDescription) {
+    write("book/part/three.fb2",
+          "<?xml version=\"1.0\" encoding=\"utf-8\"?><FictionBook><description><title-info>"
+          "<book-title>Three\x01Tales</book-title></title-info><publish-info>"
+          "<publisher>Linked Press</publisher><year>2001</year></publish-info></description>"
+          "<body><section><p>Three.</p></section></body></FictionBook>");
+    ASSERT_TRUE(view_->goLink(U16("part/three.fb2"), Remember::Yes));
+    EXPECT_EQ(Prop(*view_, "doc.title"), "Three Tales");
+    EXPECT_EQ(Prop(*view_, "doc.publisher"), "Linked Press");
+    EXPECT_EQ(Prop(*view_, "doc.date"), "2001");
+}
+
 TEST_F(LinkedFiles, RefusedLinksKeepTheBook) {
     struct Case {
         const char* link;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "tests/support/books/EpubWriter.h"
 #include "tests/window/ReaderWindow.h"
 
 namespace {
@@ -68,6 +69,38 @@ TEST(BookDialogsWindow, InformationShowsTheBooksTitleAndAuthor) {
     EXPECT_NE(line->find("\"Authors\"=\"Lewis Carroll\""), std::string::npos) << *line;
     EXPECT_NE(line->find("\"ISBN\"=\"\""), std::string::npos) << *line;
     EXPECT_NE(line->find("\"Publisher\"=\"\""), std::string::npos) << *line;
+    CloseDialog(window, "Information");
+    EXPECT_EQ(window.Stop(kStopMs), 0);
+}
+
+// An EPUB book whose package gives every field the dialog shows, one of them with a line break.
+std::string EpubWithEveryField() {
+    return MakeEpubWithMetadata(
+        "<dc:title>The Complete Book</dc:title>"
+        "<dc:creator opf:role=\"aut\">Ann Author</dc:creator>"
+        "<dc:creator>Bob Writer</dc:creator>"
+        "<dc:contributor opf:role=\"edt\">Eve Editor</dc:contributor>"
+        "<dc:publisher>Quill\n Press</dc:publisher>"
+        "<dc:date opf:event=\"publication\">2021-03-04</dc:date>"
+        "<dc:identifier id=\"bookid\" opf:scheme=\"ISBN\">978-3-16-148410-0</dc:identifier>"
+        "<dc:rights>Copyright 2021 Ann Author</dc:rights>"
+        "<dc:language>en</dc:language>",
+        "<p>The text of the book.</p>");
+}
+
+TEST(BookDialogsWindow, InformationOfAnEpubShowsEveryField) {
+    ReaderWindow window;
+    const TraceOnFailure trace{window};
+    const std::string book = window.Home().file("complete.epub");
+    ASSERT_TRUE(WriteFileBytes(book, EpubWithEveryField()));
+    const auto line = OpenDialog(window, book, "ctrl+i", "Information");
+    ASSERT_TRUE(line) << "no information dialog";
+    for (const char* field :
+         {"\"Title\"=\"The Complete Book\"", "\"Authors\"=\"Ann Author, Bob Writer\"",
+          "\"Publisher\"=\"Quill Press\"", "\"Publication year\"=\"2021-03-04\"",
+          "\"ISBN\"=\"978-3-16-148410-0\"", "\"Contributor\"=\"Eve Editor\"",
+          "\"Rights\"=\"Copyright 2021 Ann Author\""})
+        EXPECT_NE(line->find(field), std::string::npos) << field << " in " << *line;
     CloseDialog(window, "Information");
     EXPECT_EQ(window.Stop(kStopMs), 0);
 }

@@ -60,6 +60,17 @@ std::string MakeXhtml(const std::string& title, const std::string& body, const s
            title + "</title>" + head + "</head>\n<body>\n" + body + "\n</body>\n</html>\n";
 }
 
+std::string MakeEpubWithMetadata(const std::string& metadata, const std::string& body) {
+    EpubPackageRecipe package;
+    package.metadata = metadata;
+    package.manifest = {{"text", "text.xhtml", "application/xhtml+xml", ""}};
+    package.spine = {"text"};
+    EpubRecipe recipe;
+    recipe.files = {{"OEBPS/content.opf", MakePackage(package)},
+                    {"OEBPS/text.xhtml", MakeXhtml("Text", body)}};
+    return MakeEpub(recipe);
+}
+
 std::string ObfuscateIdpf(const std::string& font, const std::string& uniqueIdentifier) {
     std::string identifier;
     for (char c : uniqueIdentifier)

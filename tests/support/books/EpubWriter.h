@@ -40,6 +40,10 @@ std::string MakePackage(const EpubPackageRecipe& recipe);
 std::string MakeXhtml(const std::string& title, const std::string& body,
                       const std::string& head = std::string());
 
+// An EPUB book of one XHTML document holding `body`, whose package has the given markup inside
+// <metadata>.
+std::string MakeEpubWithMetadata(const std::string& metadata, const std::string& body);
+
 // The IDPF obfuscation of a font (it is its own inverse): the first 1040 bytes XORed with the
 // SHA-1 of the unique identifier without white space.
 std::string ObfuscateIdpf(const std::string& font, const std::string& uniqueIdentifier);
