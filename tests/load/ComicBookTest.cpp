@@ -11,7 +11,7 @@
 #include "engine/load/DocFormat.h"
 #include "engine/load/LoadBook.h"
 #include "engine/load/NaturalNameOrder.h"
-#include "engine/view/BookCoverImage.h"
+#include "engine/load/BookCoverImage.h"
 #include "engine/view/DocViewCommands.h"
 #include "engine/view/KsDocView.h"
 #include "tests/support/FontTestSupport.h"

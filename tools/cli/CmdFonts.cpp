@@ -43,35 +43,24 @@ bool IsSpace(uint32_t ch) {
 
 int RunFonts(int argc, char** argv) {
     const std::vector<std::string> valueOptions{"page", "size", "mode", "font-size"};
-    CliArgs args(argc, argv, valueOptions);
-    if (!args.ok() || args.positional().size() != 1 || !args.unknownOptions(valueOptions).empty())
-        return CliUsage(kFonts);
+    CliArgs args(kFonts, argc, argv, valueOptions);
+    if (!args.accept(valueOptions, 1, 1)) return args.usage();
     CliViewOptions options;
     std::string error;
     uint64_t page = 0;
-    if (!CliParseViewOptions(args, options, error) ||
-        (args.has("page") && !args.getUnsigned("page", page))) {
-        std::fprintf(stderr, "quillet-cli fonts: %s\n",
-                     error.empty() ? args.error().c_str() : error.c_str());
-        return 1;
-    }
+    if (!CliParseViewOptions(args, options, error)) return args.usage(error);
+    if (args.has("page") && !args.getUnsigned("page", page)) return args.usage();
     KsRef<KsDocView> view = CliMakeView();
     CliApplyViewOptions(*view, options);
     if (int status = CliLoadBook(args.positional()[0], *view)) return status;
-    view->checkRender();
+    if (int status = args.has("page") ? CliCheckPage(args.positional()[0], *view, page)
+                                      : CliCheckLayout(args.positional()[0], *view))
+        return status;
     KsFontManager* manager = GetFontManager();
-    if (!view->getMainFont() || !manager) {
-        std::fprintf(stderr, "quillet-cli fonts: no fonts to lay the book out with\n");
-        return 2;
-    }
+    if (!manager) return CliFileError(args.positional()[0], "no fonts to lay the book out with");
     const KsPageList& pages = view->getPageList();
     int top = 0, bottom = -1;  // the band of the document looked at; all of it when bottom < 0
     if (args.has("page")) {
-        if (page >= static_cast<uint64_t>(pages.count())) {
-            std::fprintf(stderr, "quillet-cli fonts: page %llu is outside the book's pages 0..%d\n",
-                         static_cast<unsigned long long>(page), pages.count() - 1);
-            return 1;
-        }
         top = pages[static_cast<int>(page)].start;
         bottom = pages[static_cast<int>(page)].end();
     }
