@@ -6,29 +6,7 @@
 set -euo pipefail
 build=$1
 source=$2
-work=$(mktemp -d)
-xvfb_pid=""
-reader_pid=""
-cleanup() {
-    # Only the processes this script started, by their ids.
-    [ -n "$reader_pid" ] && kill "$reader_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-passes=0
-check() {  # check NAME COMMAND...
-    local name=$1
-    shift
-    if "$@" >"$work/out" 2>&1; then
-        passes=$((passes + 1))
-    else
-        failures=$((failures + 1))
-        echo "FAILED: $name"
-        sed 's/^/    /' "$work/out"
-    fi
-}
+source "$(dirname "$0")/common.sh"
 
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
@@ -105,12 +83,7 @@ quiet_window() {
     ! grep -i "debug" "$err"
 }
 if command -v Xvfb >/dev/null; then
-    exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    exec 3>&-
-    for _ in $(seq 1 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-    display=$(head -n1 "$work/display")
+    start_xvfb
     check "the window opens the EPUB" open_in_window "$work/book.epub" "The Installed Test Book"
     check "the window opens the renamed MOBI" \
         open_in_window "$work/renamed.bin" "Alice's Adventures in Wonderland"
@@ -119,5 +92,4 @@ if command -v Xvfb >/dev/null; then
         test ! -e "$work/home/.local/share/applications"
 fi
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish
