@@ -30,7 +30,7 @@ echo "package: $(basename "$deb")"
 
 if command -v lintian >/dev/null; then
     # No error; the warnings and notes are printed for the log.
-    lintian --info --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 || true
+    lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
     sed 's/^/lintian: /' "$work/lintian.log"
     check "lintian reports no error" bash -c "! grep -q '^E: ' '$work/lintian.log'"
 else
