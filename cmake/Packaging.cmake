@@ -11,15 +11,17 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillet)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "e-book reader for MOBI, EPUB, FB2, RTF, CHM and plain text")
+# Lines of at most 79 characters, as Debian's description format wants them.
 set(CPACK_PACKAGE_DESCRIPTION
-"Quillet opens MOBI, AZW and AZW3, PRC and PDB, EPUB, FB2 and zipped FB2, HTML and XHTML,
-RTF, plain text, PML, TCR, CHM and zipped books, recognising each by its content
-whatever its file name, and lays them out page by page with its own formatter.
-It keeps the place read in every book, numbered bookmarks, a table of contents beside
-the pages and a search.
+"Quillet opens MOBI, AZW and AZW3, PRC and PDB, EPUB, FB2 and zipped FB2,
+HTML and XHTML, RTF, plain text, PML, TCR, CHM and zipped books,
+recognising each by its content whatever its file name, and lays them out
+page by page with its own formatter. It keeps the place read in every
+book, numbered bookmarks, a table of contents beside the pages and a search.
 
-The package holds the reader window (quillet) and a command line tool (quillet-cli)
-that prints a book's information, text and structure and draws its pages to PNG files.")
+The package holds the reader window (quillet) and a command line tool
+(quillet-cli) that prints a book's information, text and structure and
+draws its pages to PNG files.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

@@ -32,6 +32,27 @@ start_xvfb() {  # sets display to the number of the started server
     for _ in $(seq 1 50); do [ -s "$work/display" ] && break; sleep 0.1; done
     display=$(head -n1 "$work/display")
 }
+# Starts the window on BOOK in a fresh home with the trace written to TRACE, waits for a trace line
+# matching PATTERN (grep -E) and stops the window; fails with the trace's end when none came.
+trace_window() {  # trace_window PROGRAM BOOK PATTERN TRACE
+    local program=$1 book=$2 pattern=$3 trace=$4
+    mkdir -p "$work/home"
+    HOME=$work/home XDG_CONFIG_HOME= XDG_DATA_HOME= XDG_STATE_HOME= XDG_CACHE_HOME= \
+        DISPLAY=":$display" QUILLET_TRACE=1 "$program" "$book" 2>"$trace" &
+    reader_pid=$!
+    local found=1
+    for _ in $(seq 1 100); do
+        if grep -qE "$pattern" "$trace"; then
+            found=0
+            break
+        fi
+        sleep 0.2
+    done
+    kill "$reader_pid" 2>/dev/null || true
+    wait "$reader_pid" 2>/dev/null || true
+    reader_pid=""
+    [ $found -eq 0 ] || { tail -5 "$trace"; return 1; }
+}
 finish() {
     echo "$passes passed, $failures failed"
     [ "$failures" -eq 0 ]

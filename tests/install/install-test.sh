@@ -52,23 +52,8 @@ check "quillet-cli opens the renamed MOBI" bash -c \
 
 # The window: a trace refresh line with pages and the book's title, in a fresh home.
 open_in_window() {  # open_in_window BOOK TITLE
-    local book=$1 title=$2 trace=$work/trace-$RANDOM
-    mkdir -p "$work/home"
-    HOME=$work/home XDG_CONFIG_HOME= XDG_DATA_HOME= XDG_STATE_HOME= XDG_CACHE_HOME= \
-        DISPLAY=":$display" QUILLET_TRACE=1 "$prefix/bin/quillet" "$book" 2>"$trace" &
-    reader_pid=$!
-    local found=1
-    for _ in $(seq 1 100); do
-        if grep -q "title=\"$title - Quillet\" status=\"Pages" "$trace"; then
-            found=0
-            break
-        fi
-        sleep 0.2
-    done
-    kill "$reader_pid" 2>/dev/null || true
-    wait "$reader_pid" 2>/dev/null || true
-    reader_pid=""
-    [ $found -eq 0 ] || { tail -5 "$trace"; return 1; }
+    trace_window "$prefix/bin/quillet" "$1" "title=\"$2 - Quillet\" status=\"Pages" \
+        "$work/trace-$RANDOM"
 }
 # Without the trace the window prints nothing: no fonts listed, no toolkit debug messages.
 quiet_window() {

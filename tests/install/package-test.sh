@@ -5,8 +5,8 @@
 #   package-test.sh BUILD_FOLDER SOURCE_FOLDER [CORPUS_FOLDER]
 # Exits 77 (skipped) on a machine without dpkg-deb or cpack, or a build without a CPack setup.
 set -euo pipefail
-build=$1
-source=$2
+build=$(realpath "$1")
+source=$(realpath "$2")
 corpus=${3:-}
 for tool in cpack dpkg-deb dpkg-shlibdeps; do
     if ! command -v "$tool" >/dev/null; then
@@ -94,22 +94,7 @@ check "the packaged render matches the build's" bash -c \
 # The window finds its fonts through the links too: the trace lists them, with no complaint.
 window_loads_fonts() {
     local trace=$work/trace
-    mkdir -p "$work/home"
-    HOME=$work/home XDG_CONFIG_HOME= XDG_DATA_HOME= XDG_STATE_HOME= XDG_CACHE_HOME= \
-        DISPLAY=":$display" QUILLET_TRACE=1 "$root/usr/bin/quillet" "$book" 2>"$trace" &
-    reader_pid=$!
-    local shown=1
-    for _ in $(seq 1 100); do
-        if grep -q 'status="Pages' "$trace"; then
-            shown=0
-            break
-        fi
-        sleep 0.2
-    done
-    kill "$reader_pid" 2>/dev/null || true
-    wait "$reader_pid" 2>/dev/null || true
-    reader_pid=""
-    [ $shown -eq 0 ] || { tail -5 "$trace"; return 1; }
+    trace_window "$root/usr/bin/quillet" "$book" 'status="Pages' "$trace" || return 1
     local expected
     expected=$(find "$root/usr/share/quillet/fonts" -name '*.ttf' | wc -l)
     grep -c '^loading font: ' "$trace" | grep -qx "$expected" || { grep 'font' "$trace"; return 1; }
