@@ -6,29 +6,7 @@
 set -euo pipefail
 build=$1
 source=$2
-work=$(mktemp -d)
-xvfb_pid=""
-reader_pid=""
-cleanup() {
-    # Only the processes this script started, by their ids.
-    [ -n "$reader_pid" ] && kill "$reader_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-passes=0
-check() {  # check NAME COMMAND...
-    local name=$1
-    shift
-    if "$@" >"$work/out" 2>&1; then
-        passes=$((passes + 1))
-    else
-        failures=$((failures + 1))
-        echo "FAILED: $name"
-        sed 's/^/    /' "$work/out"
-    fi
-}
+source "$(dirname "$0")/common.sh"
 
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
@@ -74,23 +52,8 @@ check "quillet-cli opens the renamed MOBI" bash -c \
 
 # The window: a trace refresh line with pages and the book's title, in a fresh home.
 open_in_window() {  # open_in_window BOOK TITLE
-    local book=$1 title=$2 trace=$work/trace-$RANDOM
-    mkdir -p "$work/home"
-    HOME=$work/home XDG_CONFIG_HOME= XDG_DATA_HOME= XDG_STATE_HOME= XDG_CACHE_HOME= \
-        DISPLAY=":$display" QUILLET_TRACE=1 "$prefix/bin/quillet" "$book" 2>"$trace" &
-    reader_pid=$!
-    local found=1
-    for _ in $(seq 1 100); do
-        if grep -q "title=\"$title - Quillet\" status=\"Pages" "$trace"; then
-            found=0
-            break
-        fi
-        sleep 0.2
-    done
-    kill "$reader_pid" 2>/dev/null || true
-    wait "$reader_pid" 2>/dev/null || true
-    reader_pid=""
-    [ $found -eq 0 ] || { tail -5 "$trace"; return 1; }
+    trace_window "$prefix/bin/quillet" "$1" "title=\"$2 - Quillet\" status=\"Pages" \
+        "$work/trace-$RANDOM"
 }
 # Without the trace the window prints nothing: no fonts listed, no toolkit debug messages.
 quiet_window() {
@@ -105,12 +68,7 @@ quiet_window() {
     ! grep -i "debug" "$err"
 }
 if command -v Xvfb >/dev/null; then
-    exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    exec 3>&-
-    for _ in $(seq 1 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-    display=$(head -n1 "$work/display")
+    start_xvfb
     check "the window opens the EPUB" open_in_window "$work/book.epub" "The Installed Test Book"
     check "the window opens the renamed MOBI" \
         open_in_window "$work/renamed.bin" "Alice's Adventures in Wonderland"
@@ -119,5 +77,4 @@ if command -v Xvfb >/dev/null; then
         test ! -e "$work/home/.local/share/applications"
 fi
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish
