@@ -72,6 +72,8 @@ const ScreenCase kScreens[] = {
      Then::Nothing, "", "footnotes.png"},
     {"the cover picture fills the first page", "cover.fb2", 480, 640, KsViewMode::Pages, 0,
      Then::Nothing, "", "cover.png"},
+    {"a cover on a wide screen keeps its proportions, with page colour beside it", "cover.fb2",
+     960, 540, KsViewMode::Pages, 0, Then::Nothing, "", "cover-wide.png"},
     {"a cover without a readable picture shows its text", "cover-text.fb2", 480, 640,
      KsViewMode::Pages, 0, Then::Nothing, "", "cover-text.png"},
     {"a selected phrase", "chapters.fb2", 480, 640, KsViewMode::Pages, 0, Then::Select,
