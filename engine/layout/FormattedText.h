@@ -176,6 +176,9 @@ public:
                          {inlineZoomOutMode, inlineZoomOutScale}};
     }
     const ImageScalingOptions& getImageScaling() const { return imageScaling_; }
+    // Pictures taller than this are shrunk to it with their proportions kept (0: no limit), so
+    // that a caption fits below a picture on its page.
+    void setImageHeightLimit(int pixels) { imageHeightLimit_ = pixels > 0 ? pixels : 0; }
     // Percent of its width a space may shrink to; ignored outside 25-100.
     void setMinSpaceCondensingPercent(int percent);
     int getMinSpaceCondensingPercent() const { return minSpaceWidthPercent_; }
@@ -228,6 +231,7 @@ private:
     int width_ = 1;
     int pageHeight_ = 1;
     ImageScalingOptions imageScaling_;
+    int imageHeightLimit_ = 0;
     int minSpaceWidthPercent_ = 50;
     HighlightOptions highlight_;
     bool keepsWithNext_ = false;

@@ -27,6 +27,7 @@ FormattedTextCache& FormattedTextCache::of(ldomDocument& document) {
 void FormattedTextCache::clear() {
     entries_.clear();
     uses_.clear();
+    imageHeightLimits_.clear();
     listNumbers_ = {};
 }
 
@@ -62,6 +63,8 @@ const FormattedText* FormattedTextCache::get(ldomNode* element, int width) {
     text->setImageScaling(scaling);
     text->setMinSpaceCondensingPercent(styles.spaceCondensingPercent());
     text->setHighlightOptions(highlight_);
+    if (auto limit = imageHeightLimits_.find(key); limit != imageHeightLimits_.end())
+        text->setImageHeightLimit(limit->second);
     KsFinalBlockBuilder builder(document_, width, &listNumbers_);
     uint32_t flags = builder.alignmentFlags(element);
     // Indent 0 and single line spacing (16 sixteenths of the font height) until the element's
@@ -81,6 +84,16 @@ const FormattedText* FormattedTextCache::get(ldomNode* element, int width) {
     entry.width = width;
     entry.use = uses_.begin();
     return entry.text.get();
+}
+
+void FormattedTextCache::limitImageHeight(ldomNode* element, int pixels) {
+    if (!element || !element->isElement()) return;
+    const uint32_t key = element->getDataIndex();
+    imageHeightLimits_[key] = pixels;
+    auto found = entries_.find(key);
+    if (found == entries_.end()) return;
+    uses_.erase(found->second.use);
+    entries_.erase(found);
 }
 
 const FormattedText* buildFormattedText(ldomNode* element, int width) {

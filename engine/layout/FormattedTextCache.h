@@ -21,6 +21,9 @@ public:
     // The formatted text of the element for `width`, or null. The pointer stays valid until
     // kMaxFormattedTexts other blocks have been asked for.
     const FormattedText* get(ldomNode* element, int width);
+    // Limits the height of the element's pictures from now on (the layout shrinks a picture so
+    // that its caption fits on its page); its text is made again. Cleared with the cache.
+    void limitImageHeight(ldomNode* element, int pixels);
     void clear();
 
     // New options drop the texts made with the old ones (they keep their options).
@@ -42,6 +45,7 @@ private:
     ldomDocument& document_;
     std::unordered_map<uint32_t, Entry> entries_;
     std::list<uint32_t> uses_;  // most recent first
+    std::unordered_map<uint32_t, int> imageHeightLimits_;
     HighlightOptions highlight_;
     ListNumberMemo listNumbers_;
 };

@@ -43,3 +43,9 @@ void ScaleImage(int& width, int& height, int maxWidth, int maxHeight,
         height = std::max(height / divisor, 1);
     }
 }
+
+void LimitImageHeight(int& width, int& height, int limit) {
+    if (limit <= 0 || height <= limit) return;
+    width = int(std::max<int64_t>(int64_t(width) * limit / std::max(height, 1), 1));
+    height = limit;
+}

@@ -12,3 +12,7 @@ enum class ImagePlacement { Block, Inline };
 // in with mode 0 keeps the size. Sizes below 1 count as 1, so nothing divides by 0.
 void ScaleImage(int& width, int& height, int maxWidth, int maxHeight,
                 const ImageScalingOptions& options, ImagePlacement placement);
+
+// Shrinks width x height to at most `limit` pixels high with its proportions kept (any factor,
+// not only whole divisors); a limit of 0 or less leaves the size.
+void LimitImageHeight(int& width, int& height, int limit);

@@ -18,6 +18,13 @@ namespace {
 // asked for by the element is not handed up to its parent.
 constexpr int kSiblingThatMatters = 5;
 
+// Lines of a paragraph kept together at its top and at its bottom (the CSS defaults of orphans
+// and widows): a single line is never left alone at a page's foot or head where avoidable.
+constexpr int kParagraphOrphans = 2;
+constexpr int kParagraphWidows = 2;
+// A centred paragraph of at most this many lines right after a picture is its caption.
+constexpr int kMaxCaptionLines = 3;
+
 int ClampHeight(int64_t height) {
     return static_cast<int>(std::clamp<int64_t>(height, 0, kMaxLayoutLengthPx * int64_t(64)));
 }
@@ -184,6 +191,10 @@ int KsBlockRenderer::layout(KsPageContext& context, ldomNode* element, int x, in
                 ldomNode* child = element->childAt(i);
                 const PageBreaks childBreaks{contentBefore ? PageSplitRule::Auto : breaks.before,
                                              i == last ? breaks.after : PageSplitRule::Auto};
+                // A picture shrunk for its caption fills a page with it: it starts one.
+                if (context.buildsPages() &&
+                    fitPictureAboveCaption(context, element, i, contentWidth))
+                    context.breakBeforeNextLine();
                 marginBelow_ = childAbove;
                 cy += layout(context, child, paddings.left, ClampHeight(cy), contentWidth, top,
                              depth + 1, As::OwnMethod, childBreaks, childAbove);
@@ -219,6 +230,61 @@ int KsBlockRenderer::layout(KsPageContext& context, ldomNode* element, int x, in
         std::clamp<int64_t>(taken, -kMaxLayoutLengthPx, ClampHeight(INT32_MAX)));
 }
 
+int KsBlockRenderer::textWidthOf(const ldomNode* element, int width) const {
+    KsRef<CssStyleRecord> style = styleOf(element);
+    KsRef<KsFont> font = styles_.getFont(element);
+    if (!font) font = styles_.defaultFont();
+    const CssLengthBase base{width, font ? font->getSize() : defaultFontPx_, defaultFontPx_};
+    const int64_t boxWidth = int64_t(width) - LengthToPx(style->marginLeft, base) -
+                             LengthToPx(style->marginRight, base);
+    const int clamped = static_cast<int>(std::clamp<int64_t>(boxWidth, 0, INT32_MAX / 2));
+    const BlockPaddings paddings = PaddingsOf(styles_, element, clamped);
+    return std::max(clamped - paddings.left - paddings.right, 0);
+}
+
+bool KsBlockRenderer::fitPictureAboveCaption(KsPageContext& context, ldomNode* parent, int index,
+                                             int width) {
+    ldomNode* picture = parent->childAt(index);
+    if (!IsShown(picture) || !IsLaidOutAsText(picture)) return false;
+    ldomNode* caption = nullptr;
+    for (int k = index + 1; k < parent->childCount() && !caption; ++k)
+        if (IsShown(parent->childAt(k))) caption = parent->childAt(k);
+    if (!caption || !IsLaidOutAsText(caption)) return false;
+    const int pictureWidth = textWidthOf(picture, width);
+    const FormattedText* pictureText = buildFormattedText(picture, pictureWidth);
+    // A picture of its own: one line holding one image.
+    if (!pictureText || pictureText->GetLineCount() != 1) return false;
+    const FormattedLine& line = pictureText->GetLine(0);
+    if (line.words.size() != 1 || !line.words[0].isImage()) return false;
+    const int imageHeight = line.words[0].offset;
+    const int captionWidth = textWidthOf(caption, width);
+    const FormattedText* captionText = buildFormattedText(caption, captionWidth);
+    if (!captionText || captionText->GetLineCount() == 0) return false;
+    // A caption is a figcaption or a short centred paragraph right after the picture.
+    const bool isCaption =
+        caption->isNodeName("figcaption") ||
+        (styleOf(caption)->textAlign == CssTextAlign::Center &&
+         captionText->GetLineCount() <= kMaxCaptionLines);
+    if (!isCaption) return false;
+    // The room between the picture's line and the caption's text (margins counted whole, not
+    // collapsed: a little more shrinking rather than a caption that still does not fit).
+    KsRef<CssStyleRecord> pictureStyle = styleOf(picture);
+    KsRef<CssStyleRecord> captionStyle = styleOf(caption);
+    const CssLengthBase base{width, defaultFontPx_, defaultFontPx_};
+    const int64_t gap =
+        int64_t(PaddingsOf(styles_, picture, pictureWidth).bottom) +
+        std::max(0, LengthToPx(pictureStyle->marginBottom, base)) +
+        std::max(0, LengthToPx(captionStyle->marginTop, base)) +
+        PaddingsOf(styles_, caption, captionWidth).top;
+    const int64_t need =
+        int64_t(line.height) + gap + captionText->GetHeight() - context.pageHeight();
+    // Only a picture that fills its page, and by at most a quarter of its height.
+    if (need <= 0 || line.height > context.pageHeight() || need * 4 > imageHeight) return false;
+    FormattedTextCache::of(document_).limitImageHeight(
+        picture, static_cast<int>(imageHeight - need));
+    return true;
+}
+
 void KsBlockRenderer::reportLines(KsPageContext& context, ldomNode* element, int width, int textTop,
                                   PageBreaks breaks) {
     const FormattedText* text = buildFormattedText(element, width);
@@ -232,10 +298,20 @@ void KsBlockRenderer::reportLines(KsPageContext& context, ldomNode* element, int
     const uint16_t last = static_cast<uint16_t>(lastAfter);
     const bool links = footnotes_ && context.buildsPages() && !context.insideFootNote();
     const int count = text->GetLineCount();
+    // The rule between line i and the next: a page may not end after fewer than
+    // kParagraphOrphans lines of the paragraph nor leave fewer than kParagraphWidows for the next
+    // page. The splitter gives this up on a page where it cannot be met.
+    constexpr int orphans = kParagraphOrphans;
+    constexpr int widows = kParagraphWidows;
+    auto ruleAfter = [&](int i) -> uint16_t {
+        if (inside != static_cast<uint16_t>(PageSplitRule::Auto)) return inside;
+        const bool keep = i + 1 < orphans || count - i - 1 < widows;
+        return static_cast<uint16_t>(keep ? PageSplitRule::Avoid : PageSplitRule::Auto);
+    };
     for (int i = 0; i < count; ++i) {
         const FormattedLine& line = text->GetLine(i);
-        const uint16_t before = i == 0 ? first : inside;
-        const uint16_t after = i == count - 1 ? last : inside;
+        const uint16_t before = i == 0 ? first : ruleAfter(i - 1);
+        const uint16_t after = i == count - 1 ? last : ruleAfter(i);
         const int64_t lineTop = int64_t(textTop) + line.y;
         context.AddLine(static_cast<int32_t>(lineTop), static_cast<int32_t>(lineTop + line.height),
                         static_cast<uint16_t>(before | (after << kPageLineSplitAfterShift)));

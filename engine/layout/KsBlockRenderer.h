@@ -52,6 +52,11 @@ private:
     // Reports the formatted lines of a final block whose text starts at `textTop` (document y).
     void reportLines(KsPageContext& context, ldomNode* element, int width, int textTop,
                      PageBreaks breaks);
+    // When the picture at `index` of `parent` and the caption after it do not fit on one page,
+    // shrinks the picture by up to a quarter (proportions kept) so that they do; true then.
+    bool fitPictureAboveCaption(KsPageContext& context, ldomNode* parent, int index, int width);
+    // The width of an element's formatted text inside a parent content `width`.
+    int textWidthOf(const ldomNode* element, int width) const;
     bool isFootnoteBody(const ldomNode* element) const;
     KsRef<CssStyleRecord> styleOf(const ldomNode* element) const;
 

@@ -141,6 +141,7 @@ void ParagraphFormatter::measureImage(int i, int32_t& total) {
     int width = item.width, height = item.height;
     ScaleImage(width, height, text_.width_, text_.pageHeight_, text_.imageScaling_,
                count_ > 1 ? ImagePlacement::Inline : ImagePlacement::Block);
+    LimitImageHeight(width, height, text_.imageHeightLimit_);
     buf_.starts[size_t(i)] = total;
     total += width;
     buf_.ends[size_t(i)] = total;
@@ -438,6 +439,7 @@ void ParagraphFormatter::buildLine(int start, const LineBreak& lineBreak, int in
 
     const int32_t lineStart = buf_.starts[size_t(std::min(start, count_ - 1))];
     int32_t shiftX = 0;  // images narrowed to the line move the words after them
+    int hungWidth = 0;   // the hyphen or mark that hangs past the aligned edge
     int wordStart = start;
     for (int i = start; i <= end; ++i) {
         const bool itemChanges = i == end || buf_.source[size_t(i + 1)] != buf_.source[size_t(i)];
@@ -457,6 +459,7 @@ void ParagraphFormatter::buildLine(int start, const LineBreak& lineBreak, int in
             int width = item.width, height = item.height;
             ScaleImage(width, height, text_.width_ - line.x, text_.pageHeight_, text_.imageScaling_,
                        count_ > 1 ? ImagePlacement::Inline : ImagePlacement::Block);
+            LimitImageHeight(width, height, text_.imageHeightLimit_);
             shiftX += width - widthOf(wordStart);
             word.width = Saturate<uint16_t>(width);
             word.minWidth = word.width;
@@ -503,10 +506,11 @@ void ParagraphFormatter::buildLine(int start, const LineBreak& lineBreak, int in
             if (lastWord && hang && visibleEnd >= wordStart) {
                 width += item.font ? item.font->getVisualAlignmentWidth() : 0;
                 if (flags & WORD_ADD_HYPHEN) {
-                    width -= hyphenWidth(wordEnd);
+                    hungWidth = hyphenWidth(wordEnd);
                 } else if (IsHangingPunctuation(buf_.text[size_t(visibleEnd)])) {
-                    width -= widthOf(visibleEnd);
+                    hungWidth = widthOf(visibleEnd);
                 }
+                width -= hungWidth;
                 width = std::max<int64_t>(width, 0);
                 minWidth = width;
             }
@@ -550,12 +554,16 @@ void ParagraphFormatter::buildLine(int start, const LineBreak& lineBreak, int in
         const FormattedWord& last = line.words.back();
         line.width = Saturate<uint16_t>(int64_t(last.x) + last.width);
     }
-    alignLine(line, alignment);
+    // Hanging marks go into the room kept free at the right (availableWidth): the aligned edge
+    // stays that far in, so what hangs ends inside the text area, never past the page margin.
+    int alignWidth = text_.width_;
+    if (hang) alignWidth = std::max(std::min(availableWidth(), text_.width_ - hungWidth), 1);
+    alignLine(line, alignment, alignWidth);
     text_.height_ += line.height;
     text_.lines_.push_back(std::move(line));
 }
 
-void ParagraphFormatter::alignLine(FormattedLine& line, int alignment) const {
+void ParagraphFormatter::alignLine(FormattedLine& line, int alignment, int alignWidth) const {
     const int width = text_.width_;
     std::vector<FormattedWord>& words = line.words;
     if (words.empty()) return;
@@ -586,7 +594,7 @@ void ParagraphFormatter::alignLine(FormattedLine& line, int alignment) const {
             line.x = Saturate<int16_t>((width - lineWidth) / 2);
             break;
         case SRC_ALIGN_RIGHT:
-            line.x = Saturate<int16_t>(width - lineWidth);
+            line.x = Saturate<int16_t>(std::max<int64_t>(alignWidth - lineWidth, 0));
             break;
         case SRC_ALIGN_JUSTIFY: {
             int64_t count = 0;
@@ -594,7 +602,7 @@ void ParagraphFormatter::alignLine(FormattedLine& line, int alignment) const {
                 if (words[k].flags & WORD_STRETCHABLE_SPACE) ++count;
             // A line of one word or of text without spaces (Chinese, Japanese) has nowhere to
             // spread the room: it stays left-aligned.
-            const int64_t extra = width - line.x - lineWidth;
+            const int64_t extra = alignWidth - line.x - lineWidth;
             if (count == 0 || extra <= 0) break;
             int64_t given = 0, seen = 0;
             for (size_t k = 0; k < words.size(); ++k) {

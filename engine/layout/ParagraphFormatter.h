@@ -53,7 +53,8 @@ private:
     int hyphenationBreak(int start, int lastFit, int chosen, int indent, int room);
     void buildLine(int start, const LineBreak& lineBreak, int indent, int leftOverhang,
                    bool firstLine, bool lastLine);
-    void alignLine(FormattedLine& line, int alignment) const;
+    // Justified and right-aligned lines end at `alignWidth` (less than the width when marks hang).
+    void alignLine(FormattedLine& line, int alignment, int alignWidth) const;
     int lineAlignment(bool firstLine, bool lastLine, bool& hangPunctuation) const;
 
     const SourceLine& itemAt(int i) const { return text_.sources_[size_t(buf_.source[size_t(i)])]; }

@@ -40,8 +40,8 @@ void AddCoverLine(FormattedText& text, const KsRef<KsFont>& font, const string16
 }
 
 // The picture scaled to fit `width` x `height` with its proportions kept (16.16 fixed point, the
-// smaller factor of the two sides); a side longer than three quarters of the room takes all of
-// it.
+// smaller factor of the two sides). The picture is never widened to the whole page side: a
+// stretched cover looks wrong, a margin beside it does not.
 void FitCoverImage(int imageWidth, int imageHeight, int width, int height, int& drawnWidth,
                    int& drawnHeight) {
     const int64_t scaleX = (int64_t{width} * kFixedOne) / imageWidth;
@@ -49,8 +49,6 @@ void FitCoverImage(int imageWidth, int imageHeight, int width, int height, int& 
     const int64_t scale = std::min(scaleX, scaleY);
     drawnWidth = static_cast<int>(std::clamp<int64_t>(imageWidth * scale / kFixedOne, 1, width));
     drawnHeight = static_cast<int>(std::clamp<int64_t>(imageHeight * scale / kFixedOne, 1, height));
-    if (int64_t{drawnWidth} * 4 > int64_t{width} * 3) drawnWidth = width;
-    if (int64_t{drawnHeight} * 4 > int64_t{height} * 3) drawnHeight = height;
 }
 
 }  // namespace

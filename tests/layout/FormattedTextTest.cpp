@@ -157,7 +157,32 @@ TEST_F(FormattedTextFixed, FloatingPunctuationHangsTheFinalPeriod) {
     const FormattedLine& line = text.GetLine(0);
     EXPECT_EQ(LineTexts(text)[0], "aaa bbb.");
     const FormattedWord& last = line.words.back();
-    EXPECT_EQ(line.x + last.x + last.width, 100);  // the text before the period reaches the edge
+    // The text before the period reaches the edge kept free for hanging marks; the period
+    // hangs into that room and ends inside the width.
+    const int hanging = Fixed()->getHangingPunctWidth();
+    EXPECT_GT(hanging, 0);
+    EXPECT_EQ(line.x + last.x + last.width, 100 - hanging);
+    EXPECT_LE(line.x + last.x + last.width + hanging, 100);
+}
+
+TEST_F(FormattedTextFixed, HangingMarksStayInsideTheWidth) {
+    // Justified and right-aligned lines ending in a hyphen or a mark: nothing reaches past the
+    // text width, whatever hangs.
+    for (const uint32_t align : {uint32_t(SRC_ALIGN_JUSTIFY), uint32_t(SRC_ALIGN_RIGHT)}) {
+        SetFloatingPunctuation(true);
+        FormattedText text(100);
+        Add(text, Fixed(), u"aaa bbb, ccc ddd; eee fff. ggg hhh: iii jjj! kkk", align);
+        text.Format(100, 100);
+        SetFloatingPunctuation(false);
+        for (int i = 0; i < text.GetLineCount(); ++i) {
+            const FormattedLine& line = text.GetLine(i);
+            ASSERT_FALSE(line.words.empty());
+            const FormattedWord& last = line.words.back();
+            const std::string lineText = LineTexts(text)[size_t(i)];
+            const int marks = lineText.back() == 'h' || lineText.back() == 'k' ? 0 : 10;
+            EXPECT_LE(line.x + last.x + last.width + marks, 100) << align << " " << lineText;
+        }
+    }
 }
 
 TEST_F(FormattedTextFixed, HangingIndentWithTab) {

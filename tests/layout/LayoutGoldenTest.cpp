@@ -69,6 +69,17 @@ const CliCase kCases[] = {
     {"an empty document has no pages", "pages FILE", "empty.html", "empty.pages"},
     {"the cover record comes first, the text below it", "pages FILE --size 400x300 --text",
      "cover.fb2", "cover.pages"},
+    {"justified and right-aligned lines whose hyphen or mark hangs stay inside the text width",
+     "pages FILE --size 300x400 --text", "hanging.html", "hanging.pages"},
+    {"no paragraph leaves a single line at the foot or head of a page",
+     "pages FILE --size 300x400 --text", "widows.html", "widows.pages"},
+    {"on pages too short to move two lines, widows and orphans are given up",
+     "pages FILE --size 300x200 --text", "widows.html", "widows-short.pages"},
+    {"a picture that fills its page is shrunk, proportions kept, so that its caption fits "
+     "below it on a page of their own",
+     "pages FILE --size 300x380 --text", "caption.fb2", "caption.pages"},
+    {"a picture that would lose more than a quarter keeps its size; the caption goes on",
+     "pages FILE --size 300x360 --text", "caption.fb2", "caption-too-tall.pages"},
     {"a bigger font makes more pages", "pages FILE --size 300x200 --font-size 39",
      "nested-blocks.html", "nested-blocks-39.pages"},
 };

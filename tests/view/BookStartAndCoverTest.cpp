@@ -100,23 +100,34 @@ TEST_F(BookStartAndCover, TheCoverPageShowsThePictureScaledAndCentred) {
     ASSERT_TRUE(image);
     const KsDrawBuf& page = image->buffer();
     // The 40 x 60 picture grows to the page's height in the middle of the page: red above, blue
-    // below. Grown in proportion it would be more than three quarters of the page wide, and so
-    // it takes the whole width inside the margins.
+    // below. It keeps its proportions: as wide as 40/60 of its drawn height, centred, with the
+    // page colour beside it.
     const uint32_t background = page.GetPixel(5, 400);
     EXPECT_EQ(background, 0xFFFFFFu);
     EXPECT_EQ(page.GetPixel(300, 200) & 0xFFFFFF, 0xC80000u);
     EXPECT_EQ(page.GetPixel(300, 600) & 0xFFFFFF, 0x0000C8u);
     int left = -1;
     int right = -1;
-    for (int x = 0; x < 600; ++x)
+    for (int x = 0; x < page.GetWidth(); ++x)
         if (page.GetPixel(x, 200) != background) {
             if (left < 0) left = x;
             right = x;
         }
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < page.GetHeight(); ++y)
+        if (page.GetPixel(300, y) != background) {
+            if (top < 0) top = y;
+            bottom = y;
+        }
     ASSERT_GE(left, 0);
+    ASSERT_GE(top, 0);
+    const int drawnWidth = right - left + 1;
+    const int drawnHeight = bottom - top + 1;
+    EXPECT_NEAR(drawnWidth * 60, drawnHeight * 40, 60);
     const KsRect margins = view_->getPageMargins();
-    EXPECT_EQ(right - left + 1, 600 - margins.left - margins.right);
-    EXPECT_LE(std::abs(left - (599 - right)), 1);
+    EXPECT_LT(drawnWidth, 600 - margins.left - margins.right);
+    EXPECT_LE(std::abs(left - (page.GetWidth() - 1 - right)), 1);
 }
 
 TEST_F(BookStartAndCover, FirstOpeningShowsThePageOfTheGuideStart) {

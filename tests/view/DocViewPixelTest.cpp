@@ -72,6 +72,8 @@ const ScreenCase kScreens[] = {
      Then::Nothing, "", "footnotes.png"},
     {"the cover picture fills the first page", "cover.fb2", 480, 640, KsViewMode::Pages, 0,
      Then::Nothing, "", "cover.png"},
+    {"a cover on a wide screen keeps its proportions, with page colour beside it", "cover.fb2",
+     960, 540, KsViewMode::Pages, 0, Then::Nothing, "", "cover-wide.png"},
     {"a cover without a readable picture shows its text", "cover-text.fb2", 480, 640,
      KsViewMode::Pages, 0, Then::Nothing, "", "cover-text.png"},
     {"a selected phrase", "chapters.fb2", 480, 640, KsViewMode::Pages, 0, Then::Select,
@@ -99,6 +101,12 @@ const ScreenCase kScreens[] = {
     {"hyphenated lines in the language of each element, never more than two in a row",
      "tests/layout/data/hyphenation.html", 300, 800, KsViewMode::Pages, 0, Then::Nothing, "",
      "hyphenation-page.png"},
+    {"hanging hyphens and marks end inside the page margin", "tests/layout/data/hanging.html",
+     300, 400, KsViewMode::Pages, 0, Then::Nothing, "", "hanging-page.png"},
+    {"a paragraph's last lines go to the next page together", "tests/layout/data/widows.html",
+     300, 400, KsViewMode::Pages, 1, Then::Nothing, "", "widows-page.png"},
+    {"a picture shrunk so that its caption fits on its page", "tests/layout/data/caption.fb2",
+     300, 380, KsViewMode::Pages, 1, Then::Nothing, "", "caption-page.png"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ViewScreens, testing::ValuesIn(kScreens),

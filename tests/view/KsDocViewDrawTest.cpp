@@ -144,10 +144,14 @@ TEST_F(DocViewDraw, CoverPageHasNoHeader) {
     ASSERT_TRUE(view_->getShowCover());
     EXPECT_EQ(view_->pageHeaderRect(0).bottom, 0);
     const KsDrawBuf& cover = view_->getScreenImage(0)->buffer();
-    // The picture fills the page inside its margins: its dark frame is at the top margin.
+    // The picture, its proportions kept, lies centred inside the page's margins; nothing is
+    // drawn above the top margin, where a header would be.
     const KsRect margins = view_->getPageMargins();
-    EXPECT_NE(cover.GetPixel(300, margins.top + 1), kBackground);
-    EXPECT_EQ(cover.GetPixel(300, margins.top - 1), kBackground);
+    EXPECT_NE(cover.GetPixel(cover.GetWidth() / 2, cover.GetHeight() / 2), kBackground);
+    int top = -1;
+    for (int y = 0; y < cover.GetHeight() && top < 0; ++y)
+        if (cover.GetPixel(cover.GetWidth() / 2, y) != kBackground) top = y;
+    EXPECT_GE(top, margins.top);
 }
 
 TEST_F(DocViewDraw, SmallCoverRectangleDrawsNothing) {
