@@ -57,6 +57,7 @@ CPagorelDoc::OpenResult CPagorelDoc::OnOpenDocument(const std::string& path, int
     // Back to the last place read; a place that no longer names a node leaves the book at its
     // start.
     positionRestored_ = view->restorePosition();
+    view->restoreHighlights();
     view->setLoadingCallback(nullptr);
     view_ = view;
     pathName_ = path;

@@ -23,6 +23,7 @@ namespace {
 constexpr std::string_view kHeader = "Quillet reading history 1";
 constexpr size_t kBookFields = 7;
 constexpr size_t kBookmarkFields = 10;
+constexpr size_t kHighlightFields = 10;
 
 void AppendEscaped(std::string& out, const string16& text) {
     const string8 utf8 = String16ToUtf8(text);
@@ -54,6 +55,18 @@ void AppendBookmark(std::string& out, const char* kind, const TnBookmark& bookma
     out += '\t' + std::to_string(bookmark.timestamp);
     for (const string16* text : {&bookmark.startPos, &bookmark.endPos, &bookmark.posText,
                                  &bookmark.titleText, &bookmark.commentText}) {
+        out += '\t';
+        AppendEscaped(out, *text);
+    }
+    out += '\n';
+}
+
+void AppendHighlight(std::string& out, const TextHighlight& highlight) {
+    out += "high\t" + std::to_string(highlight.id);
+    out += '\t' + std::to_string(static_cast<int>(highlight.colour));
+    out += highlight.lost ? "\t1" : "\t0";
+    for (const string16* text : {&highlight.start, &highlight.end, &highlight.quote,
+                                 &highlight.before, &highlight.after, &highlight.note}) {
         out += '\t';
         AppendEscaped(out, *text);
     }
@@ -122,14 +135,44 @@ bool ParseBookmark(const std::vector<std::string>& fields, TnBookmark& bookmark)
     return true;
 }
 
+bool ParseHighlight(const std::vector<std::string>& fields, TextHighlight& highlight) {
+    if (fields.size() != kHighlightFields) return false;
+    int colour = 0;
+    int lost = 0;
+    if (!ParseNumber<uint32_t>(fields[1], 1, UINT32_MAX, highlight.id) ||
+        !ParseNumber(fields[2], 0, kHighlightColourCount - 1, colour) ||
+        !ParseNumber(fields[3], 0, 1, lost))
+        return false;
+    highlight.colour = HighlightColourOf(colour);
+    highlight.lost = lost != 0;
+    highlight.start = Text16(fields[4]);
+    highlight.end = Text16(fields[5]);
+    highlight.quote = Text16(fields[6]);
+    highlight.before = Text16(fields[7]);
+    highlight.after = Text16(fields[8]);
+    highlight.note = Text16(fields[9]);
+    // Without positions and without a quote there is nothing to find it by.
+    if ((highlight.start.Empty() || highlight.end.Empty()) && highlight.quote.Empty()) return false;
+    CleanHighlightTexts(highlight);
+    return true;
+}
+
+// The history keeps every book with highlights and the most recent books without them.
+bool KeptInHistory(const TnFileHistRecord& record, int& plainBooks) {
+    return !record.highlights.empty() || plainBooks++ < kMaxHistoryFileRecords;
+}
+
 }  // namespace
 
 std::string FormatReadingHistory(const TnFileHist& history) {
     std::string out(kHeader);
     out += '\n';
-    const int count = std::min(history.count(), kMaxHistoryFileRecords);
-    for (int i = 0; i < count; ++i) {
+    int count = 0;
+    int plainBooks = 0;
+    for (int i = 0; i < history.count(); ++i) {
         const TnFileHistRecord& record = *history.at(i);
+        if (!KeptInHistory(record, plainBooks)) continue;
+        ++count;
         out += "book\t";
         AppendEscaped(out, record.fileName);
         out += '\t';
@@ -139,18 +182,24 @@ std::string FormatReadingHistory(const TnFileHist& history) {
             out += '\t';
             AppendEscaped(out, *text);
         }
+        out += '\t' + std::to_string(record.checksum);
         out += '\n';
         AppendBookmark(out, "last", record.lastPos());
         const size_t marks =
             std::min(record.bookmarks().size(), static_cast<size_t>(kMaxHistoryRecordBookmarks));
         for (size_t m = 0; m < marks; ++m)
             AppendBookmark(out, "mark", record.bookmarks()[m]);
+        const size_t highlights =
+            std::min(record.highlights.size(), static_cast<size_t>(kMaxHighlightsPerBook));
+        for (size_t h = 0; h < highlights; ++h)
+            AppendHighlight(out, record.highlights[h]);
     }
     out += "end\t" + std::to_string(count) + '\n';
     return out;
 }
 
-bool ParseReadingHistory(std::string_view text, TnFileHist& history, std::string& problem) {
+bool ParseReadingHistory(std::string_view text, TnFileHist& history, std::string& problem,
+                         std::vector<std::string>* skipped) {
     history = TnFileHist();
     TnFileHist parsed;
     std::vector<std::string> fields;
@@ -164,10 +213,13 @@ bool ParseReadingHistory(std::string_view text, TnFileHist& history, std::string
         problem = "line " + std::to_string(lineNumber) + ": " + what;
         return false;
     };
+    auto skip = [&](const std::string& what) {
+        if (skipped) skipped->push_back("line " + std::to_string(lineNumber) + ": " + what);
+    };
+    int plainBooks = 0;
     auto flush = [&] {
         // Records beyond the bound are read (so the file is checked whole) but not kept.
-        if (record && parsed.count() < kMaxHistoryFileRecords)
-            parsed.appendRecord(std::move(record));
+        if (record && KeptInHistory(*record, plainBooks)) parsed.appendRecord(std::move(record));
         record.reset();
     };
     while (!text.empty()) {
@@ -184,11 +236,28 @@ bool ParseReadingHistory(std::string_view text, TnFileHist& history, std::string
             if (line != kHeader) return fail("not a reading history of this version");
             continue;
         }
-        if (!SplitFields(line, fields)) return fail("a bad escape");
+        // A damaged highlight is skipped on its own: the others and the books stay.
+        const bool highlightLine = line.starts_with("high\t");
+        if (!SplitFields(line, fields)) {
+            if (!highlightLine) return fail("a bad escape");
+            skip("a highlight with a bad escape skipped");
+            continue;
+        }
         const std::string& kind = fields[0];
-        if (kind == "book") {
+        if (highlightLine) {
+            if (!record || needLast) return fail("a highlight outside a book");
+            TextHighlight highlight;
+            if (record->highlights.size() >= static_cast<size_t>(kMaxHighlightsPerBook))
+                skip("more highlights than a book keeps: skipped");
+            else if (!ParseHighlight(fields, highlight))
+                skip("a damaged highlight skipped");
+            else
+                record->highlights.push_back(std::move(highlight));
+        } else if (kind == "book") {
             if (needLast) return fail("a book without its last position");
-            if (fields.size() != kBookFields) return fail("a book line of the wrong length");
+            // The checksum field came later: a book line without it is whole.
+            if (fields.size() != kBookFields && fields.size() != kBookFields + 1)
+                return fail("a book line of the wrong length");
             flush();
             record = std::make_unique<TnFileHistRecord>();
             record->fileName = Text16(fields[1]);
@@ -198,6 +267,9 @@ bool ParseReadingHistory(std::string_view text, TnFileHist& history, std::string
             record->title = Text16(fields[4]);
             record->authors = Text16(fields[5]);
             record->series = Text16(fields[6]);
+            if (fields.size() > kBookFields &&
+                !ParseNumber<uint32_t>(fields[7], 0, UINT32_MAX, record->checksum))
+                return fail("a bad checksum");
             needLast = true;
             ++books;
         } else if (kind == "last") {
@@ -256,7 +328,11 @@ ReadingHistoryFile::LoadStatus ReadingHistoryFile::Load(TnFileHist& history,
         problem = "cannot be read";
         return LoadStatus::Damaged;
     }
-    return ParseReadingHistory(text, history, problem) ? LoadStatus::Loaded : LoadStatus::Damaged;
+    std::vector<std::string> skipped;
+    const bool parsed = ParseReadingHistory(text, history, problem, &skipped);
+    for (const std::string& line : skipped)
+        std::fprintf(stderr, "quillet: %s: %s\n", path_.c_str(), line.c_str());
+    return parsed ? LoadStatus::Loaded : LoadStatus::Damaged;
 }
 
 bool ReadingHistoryFile::Save(const TnFileHist& history, std::string& problem) const {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TnFileHist;
 
@@ -11,12 +12,17 @@ class TnFileHist;
 // Layout, one item per line, fields separated by tabs; a tab, line feed, carriage return or
 // backslash inside a field is written \t, \n, \r, \\:
 //   Quillet reading history 1
-//   book  <file name> <folder> <size in bytes> <title> <authors> <series>
+//   book  <file name> <folder> <size in bytes> <title> <authors> <series> [<CRC-32>]
 //   last  <bookmark fields>          exactly one, right after its book line
 //   mark  <bookmark fields>          zero or more: the book's other bookmarks, in order
+//   high  <highlight fields>         zero or more: the book's highlights, in reading order
 //   end   <number of book lines>
 // Bookmark fields: type, number (0..63), percent (0..10000), creation time (seconds since 1970),
 // start position, end position, position text, title text, comment text.
+// Highlight fields: id (1 or more), colour (0..3), lost (0 or 1), start position, end position,
+// quote, the words before it, the words after it, note. A damaged highlight line is skipped (and
+// reported) while the rest of the file is kept; so are highlights beyond a book's most.
+// Books with highlights are always kept; of the others the most recent kMaxHistoryFileRecords.
 // Books are in most recently used order. The end line tells a complete file from a cut one.
 class ReadingHistoryFile {
 public:
@@ -45,8 +51,10 @@ private:
     std::string path_;
 };
 
-// The text of the file for `history` (its first kMaxHistoryFileRecords records).
+// The text of the file for `history` (the records the history keeps, see above).
 std::string FormatReadingHistory(const TnFileHist& history);
 // Reads the text into `history` (emptied first); false with `problem` when the text is not a
-// whole, well-formed history, and `history` is then empty.
-bool ParseReadingHistory(std::string_view text, TnFileHist& history, std::string& problem);
+// whole, well-formed history, and `history` is then empty. Highlight lines skipped are described
+// in `skipped` (when given). Load writes them to stderr.
+bool ParseReadingHistory(std::string_view text, TnFileHist& history, std::string& problem,
+                         std::vector<std::string>* skipped = nullptr);

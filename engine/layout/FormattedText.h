@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -59,6 +60,10 @@ enum : uint32_t {
     MARK_CORRECTION = 0x08,
     // A selection mark: the search hit the reader is at (drawn darker than the other hits).
     MARK_CURRENT_HIT = 0x10,
+    // A reader's highlight, filled under the text in the colour numbered by the bits at
+    // MARK_COLOUR_SHIFT (HighlightOptions::highlightColours).
+    MARK_HIGHLIGHT = 0x20,
+    MARK_COLOUR_SHIFT = 8,
 };
 
 // No colour: the item takes the buffer's colour.
@@ -129,6 +134,8 @@ struct HighlightOptions {
     uint32_t commentColor = 0xA08000;
     uint32_t correctionColor = 0xA00000;
     int mode = 0;  // 0 off, 1 fill, 2 underline
+    // Fills of the reader's highlights (yellow, green, blue, pink), drawn whatever the mode.
+    std::array<uint32_t, 4> highlightColours{0xFFF0A0, 0xC8F0C0, 0xC0DCFF, 0xFFC8E0};
     // False on a page whose colours the reader turned (night): text and background colours the
     // book's styles give are meant for a light page and could hide the text, so the page's own
     // colours are drawn instead. Pictures are drawn either way.

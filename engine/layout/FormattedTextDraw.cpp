@@ -76,6 +76,12 @@ void FormattedText::drawLine(KsDrawBuf& buffer, const FormattedLine& line, int x
     }
 
     int left = 0, right = 0;
+    if (bookmarkMarks) {
+        for (const ldomMarkedRange& mark : *bookmarkMarks)
+            if ((mark.flags & MARK_HIGHLIGHT) && MarkOnLine(mark, line, left, right))
+                buffer.FillRect(x + left, top, x + right, bottom,
+                                highlight_.highlightColours[(mark.flags >> MARK_COLOUR_SHIFT) & 3]);
+    }
     if (selectionMarks) {
         for (const ldomMarkedRange& mark : *selectionMarks)
             if (MarkOnLine(mark, line, left, right))

@@ -20,6 +20,7 @@
 #include "engine/view/NavigationHistory.h"
 #include "engine/view/PageImageCache.h"
 #include "engine/view/ReaderLoadOptions.h"
+#include "engine/view/TextHighlight.h"
 #include "engine/view/TnFileHist.h"
 #include "engine/view/ViewScrollState.h"
 #include "engine/view/ViewSearch.h"
@@ -359,6 +360,35 @@ public:
     // Rebuilds the highlighted ranges of the bookmarks.
     void rebuildBookmarkRanges();
     const ldomXRangeList& getBookmarkRanges() const { return bookmarkRanges_; }
+    // ===== Highlights (KsDocViewHighlights.cpp) =====
+    // The reader's highlights of the open book, kept as path texts and drawn under the text;
+    // listed in reading order. Opening another book drops them: the caller hands them in.
+    const std::vector<TextHighlight>& getHighlights() const { return highlights_; }
+    // Replaces the highlights (e.g. those stored for the book); invalid ones stay listed but are
+    // not drawn.
+    void setHighlights(std::vector<TextHighlight> highlights);
+    // Highlights the range; its id, or 0 when the range is empty or invalid or the book has its
+    // most highlights already. The note is cut to its longest length.
+    uint32_t addHighlight(const ldomXRange& range, HighlightColour colour,
+                          const string16& note = string16());
+    bool removeHighlight(uint32_t id);
+    bool setHighlightColour(uint32_t id, HighlightColour colour);
+    bool setHighlightNote(uint32_t id, const string16& note);
+    const TextHighlight* findHighlight(uint32_t id) const;
+    // Checks that the highlight's positions still name its quote; when not, finds the quote (by
+    // the words around it) and moves the positions there, or marks the highlight lost.
+    bool refindHighlight(TextHighlight& highlight);
+    // The range of a highlight in this document; null when its positions no longer hold.
+    ldomXRange highlightRange(const TextHighlight& highlight);
+    // The highlight under a window point; 0 when there is none.
+    uint32_t highlightAt(KsPoint point);
+    // Goes to the start of a highlight (remembered for Back); false when it has no place.
+    bool goToHighlight(uint32_t id);
+    const std::vector<ldomMarkedRange>& getHighlightMarks() const { return highlightMarks_; }
+    // Takes the highlights the reading history keeps for the open book (found again by their
+    // quotes where the book changed); every change above is written back to that record.
+    void restoreHighlights();
+
     // The titles of the sections around a position and the text at it (shortened); false
     // without a node.
     bool getBookmarkPosText(const ldomPosition& position, string16& titleText, string16& posText);
@@ -443,6 +473,12 @@ private:
     const string16& historyFileName() const;
     // The bookmark ranges and their highlight, from the reading history's bookmarks.
     void buildBookmarkRanges();
+    // The highlights in document coordinates, and the marks the page drawing takes (bookmarks
+    // and highlights together).
+    void buildHighlightMarks();
+    void joinPageMarks();
+    // Writes the highlights into the open book's history record.
+    void storeHighlights();
     // The first word on the screen as a range; null when the screen shows no text.
     ldomXRange firstWordOfScreen();
     // Pages and lines of the search hits (a block broken over pages is asked per hit).
@@ -530,6 +566,9 @@ private:
     // The selection and the bookmarks in document coordinates, for drawing.
     std::vector<ldomMarkedRange> selectionMarks_;
     std::vector<ldomMarkedRange> bookmarkMarks_;
+    std::vector<TextHighlight> highlights_;
+    std::vector<ldomMarkedRange> highlightMarks_;
+    std::vector<ldomMarkedRange> pageMarks_;
     // The search: the document's text as it reads it (made for documentNumber_ and
     // layoutNumber_ as recorded), the last results, and the direction of a pending wrap.
     std::unique_ptr<SearchText> searchText_;

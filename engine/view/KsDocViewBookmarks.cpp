@@ -1,6 +1,7 @@
 // Bookmarks and the reading history: the last position of each file, numbered bookmarks, their
 // descriptions and their highlighted ranges.
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -27,6 +28,12 @@ uint32_t BookmarkRangeFlag(TnBookmarkType type) {
     }
 }
 
+// The CRC-32 the loading recorded for the file ("0x%08X"); 0 when unknown.
+uint32_t FileChecksum(const TnPropContainer& properties) {
+    const string8 text = String16ToUtf8(properties.readTextOr("doc.file.crc32", string16()));
+    return static_cast<uint32_t>(std::strtoul(text.CStr(), nullptr, 16));
+}
+
 }  // namespace
 
 const string16& KsDocView::historyFileName() const {
@@ -36,7 +43,8 @@ const string16& KsDocView::historyFileName() const {
 TnFileHistRecord* KsDocView::findFileRecord() {
     const string16& name = historyFileName();
     if (name.Empty()) return nullptr;
-    const int index = fileHist_.findEntry(ExtractFilename(name), ExtractPath(name), fileSize_);
+    const int index = fileHist_.findBook(name, fileSize_, FileChecksum(*docProps_),
+                                         docProps_->readTextOr("doc.title", ""));
     return index < 0 ? nullptr : fileHist_.at(index);
 }
 
@@ -52,13 +60,15 @@ TnFileHistRecord* KsDocView::currentFileRecord() {
     const ldomDocumentGeometry geometry(*doc_, blockFormatter());
     return fileHist_.recordPosition(name, fileSize_, docProps_->readTextOr("doc.title", ""),
                                     docProps_->readTextOr("doc.authors", ""), series,
-                                    currentBookmark_, geometry);
+                                    currentBookmark_, geometry, FileChecksum(*docProps_));
 }
 
 bool KsDocView::restorePosition() {
     const string16& name = historyFileName();
     if (name.Empty()) return false;
-    const ldomPosition position = fileHist_.lookupPosition(doc_.get(), name, fileSize_);
+    const ldomPosition position =
+        fileHist_.lookupPosition(doc_.get(), name, fileSize_, FileChecksum(*docProps_),
+                                 docProps_->readTextOr("doc.title", ""));
     if (position.isNull()) {
         LogInfo("KsDocView::restorePosition() - last position not found for file %s, size %d",
                 Utf8ForLog(name).c_str(), fileSize_);
@@ -132,7 +142,9 @@ void KsDocView::rebuildBookmarkRanges() {
     // This runs on every page shown: images drawn with the same highlights stay valid.
     const std::vector<ldomMarkedRange> before = bookmarkMarks_;
     buildBookmarkRanges();
-    if (bookmarkMarks_ != before) clearPageImageCache();
+    if (bookmarkMarks_ == before) return;
+    joinPageMarks();
+    clearPageImageCache();
 }
 
 void KsDocView::buildBookmarkRanges() {

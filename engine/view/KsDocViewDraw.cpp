@@ -110,7 +110,7 @@ void KsDocView::drawPageImage(KsDrawBuf& buffer, int position, int page, ImageRo
                 drawCoverTo(buffer, cover);
             }
             DrawDocument(buffer, doc_->getRootNode(), margins_.left, 0, width, buffer.GetHeight(),
-                         0, -position, &selectionMarks_, &bookmarkMarks_);
+                         0, -position, &selectionMarks_, &pageMarks_);
         }
     }
     buffer.SetClipRect(nullptr);
@@ -153,7 +153,7 @@ void KsDocView::drawPageTo(KsDrawBuf& buffer, const KsPageRecord& page, const Ks
     const int width = content.right - content.left;
     if (page.height > 0 && root)
         DrawDocument(buffer, root, content.left, content.top, width, page.height, 0, -page.start,
-                     &selectionMarks_, &bookmarkMarks_);
+                     &selectionMarks_, &pageMarks_);
     int y = content.bottom + kFootnoteGap;
     bool notes = false;
     for (const KsFootnoteFragment& note : page.footnotes) {

@@ -96,6 +96,8 @@ void KsDocView::applyHighlightOptions() {
         highlight.commentColor ^= 0xFFFFFF;
         highlight.correctionColor ^= 0xFFFFFF;
         highlight.bookColours = false;
+        // Deep tints of the same four colours: the light text stays readable on them.
+        highlight.highlightColours = {0x5C5000, 0x1E4A1E, 0x1E3A64, 0x5A2040};
     }
     FormattedTextCache::of(*doc_).setHighlightOptions(highlight);
 }
@@ -126,6 +128,7 @@ void KsDocView::Render(int width, int height, KsPageList* pages) {
     ++layoutNumber_;
     LogInfo("Updating selections...");
     updateSelections();
+    buildHighlightMarks();
     LogInfo("Render is finished");
     if (!swappedToCache_) {
         const int fileSize = docProps_->readIntOr("doc.file.size", 0);
@@ -236,7 +239,9 @@ void KsDocView::requestReload() {
     const string16 fileName = fileName_;
     if (!LoadDocument(fileName))
         makeMessageDocument(string16("Error while opening document ") + fileName, string16());
-    else
+    else {
         restorePosition();
+        restoreHighlights();
+    }
     checkRender();
 }

@@ -47,6 +47,9 @@ void KsDocView::installLoadResult(LoadResult&& result) {
     bookmarkRanges_.clear();
     bookmarkMarks_.clear();
     selectionMarks_.clear();
+    highlights_.clear();
+    highlightMarks_.clear();
+    pageMarks_.clear();
     clearPageImageCache();
     invalidateChapterMarks();
     if (!doc_) return;

@@ -60,6 +60,20 @@ int TnFileHist::findEntry(const string16& fileName, const string16& filePath, in
     return -1;
 }
 
+int TnFileHist::findBook(const string16& pathName, int fileSize, uint32_t checksum,
+                         const string16& title) const {
+    const string16 name = ExtractFilename(pathName);
+    if (checksum != 0)
+        for (size_t i = 0; i < records_.size(); ++i)
+            if (records_[i]->checksum == checksum) return static_cast<int>(i);
+    const int exact = findEntry(name, ExtractPath(pathName), fileSize);
+    if (exact >= 0 || title.Empty()) return exact;
+    for (size_t i = 0; i < records_.size(); ++i)
+        if (records_[i]->fileName == name && records_[i]->title == title)
+            return static_cast<int>(i);
+    return -1;
+}
+
 void TnFileHist::moveToFront(int index) {
     if (index <= 0) return;
     auto record = std::move(records_[static_cast<size_t>(index)]);
@@ -73,8 +87,10 @@ void TnFileHist::appendRecord(std::unique_ptr<TnFileHistRecord> record) {
 
 void TnFileHist::trim(int maxCount) {
     if (maxCount < 0) maxCount = 0;
-    if (records_.size() > static_cast<size_t>(maxCount))
-        records_.resize(static_cast<size_t>(maxCount));
+    int plain = 0;
+    std::erase_if(records_, [&](const std::unique_ptr<TnFileHistRecord>& record) {
+        return record->highlights.empty() && ++plain > maxCount;
+    });
 }
 
 TnBookmark MakeBookmark(const ldomPosition& position, const ldomDocumentGeometry& geometry,
@@ -94,11 +110,12 @@ TnBookmark MakeBookmark(const ldomPosition& position, const ldomDocumentGeometry
 TnFileHistRecord* TnFileHist::recordPosition(const string16& pathName, int fileSize,
                                              const string16& title, const string16& authors,
                                              const string16& series, const ldomPosition& position,
-                                             const ldomDocumentGeometry& geometry) {
+                                             const ldomDocumentGeometry& geometry,
+                                             uint32_t checksum) {
     const string16 name = ExtractFilename(pathName);
     const string16 folder = ExtractPath(pathName);
     TnBookmark lastPos = MakeBookmark(position, geometry, TnBookmarkType::LastPosition, 0);
-    const int index = findEntry(name, folder, fileSize);
+    const int index = findBook(pathName, fileSize, checksum, title);
     if (index < 0) {
         auto record = std::make_unique<TnFileHistRecord>();
         record->fileName = name;
@@ -107,18 +124,25 @@ TnFileHistRecord* TnFileHist::recordPosition(const string16& pathName, int fileS
         record->authors = authors;
         record->series = series;
         record->fileSize = fileSize;
+        record->checksum = checksum;
         record->lastPos() = std::move(lastPos);
         records_.insert(records_.begin(), std::move(record));
     } else {
         moveToFront(index);
-        records_.front()->lastPos() = std::move(lastPos);
+        // The book may have moved or changed: the record follows it.
+        TnFileHistRecord& record = *records_.front();
+        record.lastPos() = std::move(lastPos);
+        record.fileName = name;
+        record.filePath = folder;
+        record.fileSize = fileSize;
+        if (checksum != 0) record.checksum = checksum;
     }
     return records_.front().get();
 }
 
 ldomPosition TnFileHist::lookupPosition(ldomDocument* document, const string16& pathName,
-                                        int fileSize) {
-    const int index = findEntry(ExtractFilename(pathName), ExtractPath(pathName), fileSize);
+                                        int fileSize, uint32_t checksum, const string16& title) {
+    const int index = findBook(pathName, fileSize, checksum, title);
     if (index < 0 || !document) return ldomPosition();
     moveToFront(index);
     return ldomPosition::fromString(document, records_.front()->lastPos().startPos);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/KsString.h"
+#include "engine/view/TextHighlight.h"
 #include "engine/view/TnBookmark.h"
 
 class ldomDocument;
@@ -20,6 +21,9 @@ public:
     string16 authors;
     string16 series;
     int fileSize = 0;
+    uint32_t checksum = 0;  // CRC-32 of the file; 0 when unknown
+    // The reader's highlights and notes in the book, in reading order.
+    std::vector<TextHighlight> highlights;
 
     // Every bookmark but the last position, most recent first.
     std::vector<TnBookmark>& bookmarks() { return bookmarks_; }
@@ -48,17 +52,24 @@ public:
     // The first record with this name, folder and size; -1 when there is none. A record of the
     // same name and folder but another size is a different file (logged and skipped).
     int findEntry(const string16& fileName, const string16& filePath, int fileSize) const;
+    // The record of a book: the one with its checksum (when known), else the one of this file
+    // name, folder and size, else one of the same file name and title (the file was changed or
+    // moved); -1 when there is none.
+    int findBook(const string16& pathName, int fileSize, uint32_t checksum,
+                 const string16& title) const;
 
     // Records `position` as the last position in the file `pathName` (folder and name): the
     // record is moved to the front (or made there) with the book's title, authors and series.
     TnFileHistRecord* recordPosition(const string16& pathName, int fileSize, const string16& title,
                                      const string16& authors, const string16& series,
                                      const ldomPosition& position,
-                                     const ldomDocumentGeometry& geometry);
+                                     const ldomDocumentGeometry& geometry,
+                                     uint32_t checksum = 0);
 
     // The last position recorded for the file, in `document`; null when the file has no record
     // or its position no longer names a node. The record moves to the front.
-    ldomPosition lookupPosition(ldomDocument* document, const string16& pathName, int fileSize);
+    ldomPosition lookupPosition(ldomDocument* document, const string16& pathName, int fileSize,
+                                uint32_t checksum = 0, const string16& title = string16());
 
     int count() const { return static_cast<int>(records_.size()); }
     TnFileHistRecord* at(int index) { return records_[static_cast<size_t>(index)].get(); }
@@ -67,7 +78,8 @@ public:
     }
     // Appends a record behind the others (a history read back in its saved order).
     void appendRecord(std::unique_ptr<TnFileHistRecord> record);
-    // Keeps the `maxCount` most recently used records and drops the rest.
+    // Keeps the `maxCount` most recently used records without highlights and drops the other
+    // records without them; a book with highlights or notes is always kept.
     void trim(int maxCount);
     // The most recently used record (the current file's once it was recorded), or null.
     TnFileHistRecord* front() { return records_.empty() ? nullptr : records_.front().get(); }

@@ -71,14 +71,32 @@ TEST_F(FileHist, RecordsMoveToTheFront) {
     EXPECT_EQ(hist_.findEntry(U16("b.fb2"), U16("/other/"), 200), -1);
 }
 
-TEST_F(FileHist, AFileOfAnotherSizeIsAnotherFile) {
+TEST_F(FileHist, AFileOfAnotherSizeIsAnotherFileUnlessItIsTheSameBook) {
     record("/books/a.fb2", 100);
     CapturedLog log;
     EXPECT_EQ(hist_.findEntry(U16("a.fb2"), U16("/books/"), 101), -1);
     EXPECT_EQ(log.count("Filename matched a.fb2 but sizes are different 100!=101"), 1);
     EXPECT_TRUE(hist_.lookupPosition(doc_.get(), U16("/books/a.fb2"), 101).isNull());
+    // The same file name and title: the same book, changed; its record follows it.
+    EXPECT_FALSE(
+        hist_.lookupPosition(doc_.get(), U16("/books/a.fb2"), 101, 0, U16("Title")).isNull());
     record("/books/a.fb2", 101);
+    EXPECT_EQ(hist_.count(), 1);
+    EXPECT_EQ(hist_.front()->fileSize, 101);
+    // Another title under the same name is another book.
+    hist_.recordPosition(U16("/books/a.fb2"), 102, U16("Other"), U16(""), U16(""), place_,
+                         *geometry_);
     EXPECT_EQ(hist_.count(), 2);
+    // A checksum finds its book under any name, in any folder.
+    hist_.recordPosition(U16("/books/c.fb2"), 7, U16("C"), U16(""), U16(""), place_, *geometry_,
+                         0xC0FFEE);
+    record("/books/b.fb2", 200);
+    TnFileHistRecord* moved = hist_.recordPosition(U16("/moved/renamed.fb2"), 7, U16("New"),
+                                                   U16(""), U16(""), place_, *geometry_, 0xC0FFEE);
+    EXPECT_EQ(hist_.count(), 4);
+    EXPECT_EQ(U8(moved->fileName), "renamed.fb2");
+    EXPECT_EQ(U8(moved->filePath), "/moved/");
+    EXPECT_EQ(U8(moved->title), "C");
 }
 
 TEST_F(FileHist, LookupGivesTheLastPosition) {
