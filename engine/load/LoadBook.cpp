@@ -157,7 +157,9 @@ LoadResult BookLoad::failed(LoadFailure failure, const char* title, std::string 
     // The writers of the failed import are gone; the message document replaces its document,
     // which goes first.
     result_.document.reset();
-    result_ = MessageDocument(string16(title), string16(kCannotOpen), options_);
+    // The reason, when there is one, stands under the message, as the command line says it.
+    result_ = MessageDocument(string16(title), string16(kCannotOpen), options_,
+                              Utf8ToString16(reason.c_str()));
     result_.streamSize = streamSize;
     result_.format = format_;
     result_.error.failure = failure;
@@ -482,7 +484,7 @@ LoadResult ParseBookText(const LoadSource& source, const LoadOptions& options) {
 }
 
 LoadResult MessageDocument(const string16& title, const string16& message,
-                           const LoadOptions& options) {
+                           const LoadOptions& options, const string16& detail) {
     LoadResult result;
     result.properties = CreatePropContainer();
     result.document = NewDocument(options, result.properties, KsRef<KsContainer>(), result);
@@ -500,7 +502,13 @@ LoadResult MessageDocument(const string16& title, const string16& message,
     }
     fb2.Append("<p>");
     fb2.Append(XmlEscaped(message));
-    fb2.Append("</p></body></FictionBook>\n");
+    fb2.Append("</p>");
+    if (!detail.Empty()) {
+        fb2.Append("<p>");
+        fb2.Append(XmlEscaped(detail));
+        fb2.Append("</p>");
+    }
+    fb2.Append("</body></FictionBook>\n");
     {
         KsDocumentImport import(*result.document);
         KsBookPart part;

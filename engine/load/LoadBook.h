@@ -114,10 +114,10 @@ LoadResult LoadBook(const string16& path, const LoadOptions& options);
 LoadResult LoadBook(const LoadSource& source, const LoadOptions& options);
 // Runs the parser chain alone on the stream (a text that is no book container).
 LoadResult ParseBookText(const LoadSource& source, const LoadOptions& options);
-// A one-page FictionBook document that shows the title and the message; its only property is
-// "doc.title".
+// A one-page FictionBook document that shows the title and the message, and under it the detail
+// when there is one (why the book cannot be read); its only property is "doc.title".
 LoadResult MessageDocument(const string16& title, const string16& message,
-                           const LoadOptions& options);
+                           const LoadOptions& options, const string16& detail = string16());
 // A new empty document set up as the options say, with the properties and container given.
 LoadResult EmptyDocument(const LoadOptions& options, const KsRef<TnPropContainer>& properties,
                          const KsRef<KsContainer>& container);
