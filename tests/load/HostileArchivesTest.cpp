@@ -48,7 +48,9 @@ TEST(HostileArchives, EndInAResultOrAnError) {
 // More entries than an archive may have: the archive is read up to its bound, and the book of
 // pictures is made of what was read.
 TEST(HostileArchives, AComicOfAHundredThousandEntriesIsBounded) {
-    std::string gif("GIF89a\x01\0\x01\0\0\0\0,\0\0\0\0\x01\0\x01\0\0\x02\x02D\x01\0;", 32);
+    // A 1x1 GIF; the literal is split so that "D" is not read as a hex digit of "\x02".
+    static const char kGif[] = "GIF89a\x01\0\x01\0\0\0\0,\0\0\0\0\x01\0\x01\0\0\x02\x02" "D\x01\0;";
+    std::string gif(kGif, sizeof kGif - 1);
     ZipEntryOptions stored;
     stored.method = ZipMethod::Stored;
     ZipWriter zip;
