@@ -75,7 +75,7 @@ std::vector<MenuSpec> Menus() {
 
 // The keys that work wherever the focus is in the window (the menus' keys stop working while
 // full screen hides the menu bar), with the usual spellings of plus, minus and zero.
-std::vector<ShortcutSpec> Shortcuts() {
+std::vector<ShortcutKeys> Shortcuts() {
     return {
         {"Ctrl+O", ID_FILE_OPEN},         {"Ctrl+W", ID_FILE_CLOSE},
         {"Ctrl+Q", ID_APP_EXIT},          {"F11", ID_FULL_SCREEN},

@@ -405,12 +405,12 @@ std::vector<ScreenRect> FrameWindow::ScreenAreas() {
     return areas;
 }
 
-bool FrameWindow::SetShortcuts(const std::vector<ShortcutSpec>& shortcuts) {
+bool FrameWindow::SetShortcuts(const std::vector<ShortcutKeys>& shortcuts) {
     impl_->shortcuts.clear();
     bool understood = true;
-    for (const ShortcutSpec& spec : shortcuts) {
+    for (const ShortcutKeys& wanted : shortcuts) {
         FrameWindowImpl::Shortcut shortcut;
-        std::string rest = spec.keys;
+        std::string rest = wanted.keys;
         for (;;) {
             if (rest.rfind("Ctrl+", 0) == 0 && rest.size() > 5) {
                 shortcut.ctrl = true;
@@ -432,8 +432,8 @@ bool FrameWindow::SetShortcuts(const std::vector<ShortcutSpec>& shortcuts) {
         }
         shortcut.ignoreShift =
             rest.size() == 1 && std::ispunct(static_cast<unsigned char>(rest[0]));
-        shortcut.commandId = spec.commandId;
-        shortcut.onlyFullScreen = spec.onlyFullScreen;
+        shortcut.commandId = wanted.commandId;
+        shortcut.onlyFullScreen = wanted.onlyFullScreen;
         impl_->shortcuts.push_back(shortcut);
     }
     return understood;

@@ -40,7 +40,7 @@ struct ToolSpec {
 // the key: one character, "F1".."F12", "Escape" or "KP_Add", "KP_Subtract", "KP_0"). Shift is
 // not compared for a punctuation key, whose character may need it. `onlyFullScreen`: only while
 // the window fills the screen.
-struct ShortcutSpec {
+struct ShortcutKeys {
     std::string keys;
     int commandId = 0;
     bool onlyFullScreen = false;
@@ -94,7 +94,7 @@ public:
     static std::vector<ScreenRect> ScreenAreas();
 
     // Keys that run commands (replacing the earlier list). False when one is not understood.
-    bool SetShortcuts(const std::vector<ShortcutSpec>& shortcuts);
+    bool SetShortcuts(const std::vector<ShortcutKeys>& shortcuts);
     // Full screen: the window covers the screen without its bars and frame.
     void SetFullScreen(bool fullScreen);
     bool IsFullScreen() const;
